@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+
+namespace console {
+
+// Longest text formatNumber writes ("-1.23457e-308" is 13).
+inline constexpr std::size_t maxNumberText = 24;
+
+// Writes `value` as printf's "%g" does in the classic locale: six significant
+// digits, fixed notation for decimal exponents -4 to 5, scientific otherwise,
+// trailing zeros dropped. Returns the end of the text; `out` must have room
+// for maxNumberText characters. Needs no stream and no locale.
+char* formatNumber(char* out, double value);
+
+// Writes `value` in the format of formatNumber.
+void writeNumber(std::ostream& out, double value);
+
+// Makes what the stream tied to `in` holds visible when reading `in` would
+// wait: when nothing is buffered. Input already buffered costs no flush.
+void flushBeforeWait(std::istream& in);
+
+// Reads one number from `in`, character by character from its buffer:
+// skips " \t\n\r\v\f", then takes an optional sign, digits with at most one
+// point, and once a digit was seen at most one "e"/"E" with an optional sign
+// and digits. The first character that does not fit stays unread. The
+// longest leading part of the text that is a number gives the value.
+//
+// Fails, setting failbit and leaving `value` as it was, when `in` is not
+// good to begin with (nothing is read then), when input ends before the
+// text, when no leading part is a number, and when the value is out of a
+// double's range (overflow, or a nonzero text that rounds to zero).
+// Meeting the end of input sets eofbit, on success too. Returns success.
+bool readNumber(std::istream& in, double& value);
+
+// readNumber, then leaves `in` ready for the next entry: its state is made
+// good again, and after a failure that was not the end of input the rest of
+// the offending line, up to and including its line feed, is dropped.
+bool enterNumber(std::istream& in, double& value);
+
+}  // namespace console
