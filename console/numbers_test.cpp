@@ -1,0 +1,274 @@
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ios>
+#include <iterator>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "streams.h"
+
+namespace {
+
+using std::ios_base;
+
+// ---- Number format ----
+
+struct FormatCase {
+  double value;
+  const char* text;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class FormatNumber : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatNumber, WritesGeneralNotationWithSixDigits) {
+  std::ostringstream out;
+  console::writeNumber(out, GetParam().value);
+  EXPECT_EQ(out.str(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatNumber,
+    testing::Values(FormatCase{0, "0"}, FormatCase{6.25, "6.25"}, FormatCase{10, "10"},
+                    FormatCase{1.0 / 3.0, "0.333333"}, FormatCase{123456, "123456"},
+                    FormatCase{1234567, "1.23457e+06"}, FormatCase{999999.5, "1e+06"},
+                    FormatCase{0.0001, "0.0001"}, FormatCase{0.00001, "1e-05"},
+                    FormatCase{0.000123456789, "0.000123457"}, FormatCase{-2.5, "-2.5"},
+                    FormatCase{-0.0, "-0"}, FormatCase{4e200, "4e+200"},
+                    FormatCase{1e-200, "1e-200"}, FormatCase{-1.5e-300, "-1.5e-300"},
+                    FormatCase{std::numeric_limits<double>::infinity(), "inf"},
+                    FormatCase{std::numeric_limits<double>::quiet_NaN(), "nan"},
+                    FormatCase{std::numeric_limits<double>::max(), "1.79769e+308"},
+                    FormatCase{std::numeric_limits<double>::denorm_min(), "4.94066e-324"}));
+
+// A notation with a decimal comma and digit grouping, as some users have.
+struct CommaNotation : std::numpunct<char> {
+  [[nodiscard]] char do_decimal_point() const override { return ','; }
+  [[nodiscard]] char do_thousands_sep() const override { return '.'; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(FormatNumber, IgnoresTheStreamLocale) {
+  std::ostringstream out;
+  out.imbue(std::locale(std::locale::classic(), new CommaNotation));
+  console::writeNumber(out, 1234.5);
+  EXPECT_EQ(out.str(), "1234.5");
+}
+
+// ---- Number entry ----
+
+constexpr double untouched = -123.25;
+
+enum class State { good, eof, fail, failEof };
+
+State stateOf(const std::istream& in) {
+  if (in.fail()) return in.eof() ? State::failEof : State::fail;
+  return in.eof() ? State::eof : State::good;
+}
+
+std::string rest(std::istream& in) {
+  in.clear();
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ReadCase {
+  const char* input;
+  bool taken;
+  double value;  // untouched when refused
+  State state;
+  const char* rest;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
+
+class ReadNumber : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadNumber, FollowsTheEntryRules) {
+  const ReadCase& c = GetParam();
+  std::istringstream in(c.input);
+  double value = untouched;
+  EXPECT_EQ(console::readNumber(in, value), c.taken);
+  EXPECT_EQ(value, c.value);
+  EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+  EXPECT_EQ(stateOf(in), c.state);
+  EXPECT_EQ(rest(in), c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, ReadNumber,
+    testing::Values(ReadCase{"  7\n", true, 7, State::good, "\n"},
+                    ReadCase{" \t\n\r\v\f8 ", true, 8, State::good, " "},
+                    ReadCase{"2,5\n", true, 2, State::good, ",5\n"},
+                    ReadCase{"7abc\n", true, 7, State::good, "abc\n"},
+                    ReadCase{".5\n", true, 0.5, State::good, "\n"},
+                    ReadCase{"5.\n", true, 5, State::good, "\n"},
+                    ReadCase{"+3\n", true, 3, State::good, "\n"},
+                    ReadCase{"-2\n", true, -2, State::good, "\n"},
+                    ReadCase{"1E-2\n", true, 0.01, State::good, "\n"},
+                    ReadCase{"2.5e+1x", true, 25, State::good, "x"},
+                    ReadCase{"3e\n", true, 3, State::good, "\n"},
+                    ReadCase{"3e-\n", true, 3, State::good, "\n"},
+                    ReadCase{"5.e1\n", true, 50, State::good, "\n"},
+                    ReadCase{"1.2.3\n", true, 1.2, State::good, ".3\n"},
+                    ReadCase{"1e5.5\n", true, 1e5, State::good, ".5\n"},
+                    ReadCase{"1e2e3\n", true, 100, State::good, "e3\n"},
+                    ReadCase{"0x1A\n", true, 0, State::good, "x1A\n"},
+                    ReadCase{"-0\n", true, -0.0, State::good, "\n"},
+                    ReadCase{"0e999999\n", true, 0, State::good, "\n"},
+                    ReadCase{"1e-310\n", true, 1e-310, State::good, "\n"},
+                    ReadCase{"12345678901234567890\n", true, 12345678901234567890.0, State::good, "\n"},
+                    ReadCase{"5", true, 5, State::eof, ""},
+                    ReadCase{"3e", true, 3, State::eof, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, ReadNumber,
+    testing::Values(ReadCase{"-\n", false, untouched, State::fail, "\n"},
+                    ReadCase{".\n", false, untouched, State::fail, "\n"},
+                    ReadCase{"-.\n", false, untouched, State::fail, "\n"},
+                    ReadCase{"abc\n", false, untouched, State::fail, "abc\n"},
+                    ReadCase{",5\n", false, untouched, State::fail, ",5\n"},
+                    ReadCase{"--5\n", false, untouched, State::fail, "-5\n"},
+                    ReadCase{"+-5\n", false, untouched, State::fail, "-5\n"},
+                    ReadCase{".e5\n", false, untouched, State::fail, "e5\n"},
+                    ReadCase{"e5\n", false, untouched, State::fail, "e5\n"},
+                    ReadCase{"1e400\n", false, untouched, State::fail, "\n"},
+                    ReadCase{"-1e400\n", false, untouched, State::fail, "\n"},
+                    ReadCase{"1e-400\n", false, untouched, State::fail, "\n"},
+                    ReadCase{"-", false, untouched, State::failEof, ""},
+                    ReadCase{"", false, untouched, State::failEof, ""},
+                    ReadCase{" \n\t ", false, untouched, State::failEof, ""}));
+
+TEST(ReadNumber, FailsAtOnceUnlessTheStreamIsGood) {
+  for (const ios_base::iostate before : {ios_base::failbit, ios_base::eofbit, ios_base::badbit}) {
+    std::istringstream in("42\n");
+    in.setstate(before);
+    double value = untouched;
+    EXPECT_FALSE(console::readNumber(in, value));
+    EXPECT_EQ(value, untouched);
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(rest(in), "42\n") << "nothing is consumed";
+  }
+}
+
+TEST(ReadNumber, FailedStateMakesEveryLaterReadFail) {
+  std::istringstream in("4\n2,5\n9\n");
+  double value = untouched;
+  ASSERT_TRUE(console::readNumber(in, value));
+  ASSERT_TRUE(console::readNumber(in, value));
+  EXPECT_EQ(value, 2);
+  EXPECT_FALSE(console::readNumber(in, value)) << "meets the comma";
+  EXPECT_FALSE(console::readNumber(in, value)) << "failed for good";
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(rest(in), ",5\n9\n");
+}
+
+TEST(ReadNumber, EndOfInputAfterANumberMakesLaterReadsFail) {
+  std::istringstream in("5");
+  double value = untouched;
+  ASSERT_TRUE(console::readNumber(in, value));
+  EXPECT_FALSE(console::readNumber(in, value));
+  EXPECT_EQ(value, 5);
+}
+
+// Counts the flushes of the stream tied to the input.
+struct FlushCounter : std::streambuf {
+  int flushes = 0;
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+};
+
+TEST(ReadNumber, FlushesTheTiedStreamOnlyBeforeWaiting) {
+  FlushCounter counter;
+  std::ostream tied(&counter);
+  std::istringstream buffered("5\n");
+  buffered.tie(&tied);
+  double value = untouched;
+  ASSERT_TRUE(console::readNumber(buffered, value));
+  EXPECT_EQ(counter.flushes, 0);
+
+  std::istringstream empty;
+  empty.tie(&tied);
+  EXPECT_FALSE(console::readNumber(empty, value));
+  EXPECT_EQ(counter.flushes, 1);
+}
+
+// ---- Entry with recovery ----
+
+// A channel that hands out one scripted chunk per read; an empty chunk is
+// an end of input, as Ctrl+D on a terminal gives, after which reading goes on.
+std::vector<std::string> chunks;
+std::size_t nextChunk = 0;
+
+std::ptrdiff_t readChunk(char* bytes, std::size_t count) {
+  if (nextChunk == chunks.size()) return 0;
+  const std::string& chunk = chunks[nextChunk++];
+  const std::size_t size = std::min(count, chunk.size());
+  chunk.copy(bytes, size);
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+class EnterNumber : public testing::Test {
+ protected:
+  void feed(std::vector<std::string> script) {
+    chunks = std::move(script);
+    nextChunk = 0;
+  }
+  console::InputBuffer buffer{readChunk};
+  std::istream in{&buffer};
+  double value = untouched;
+};
+
+TEST_F(EnterNumber, FailedEntryDropsItsLineAndTheNextOneWaits) {
+  feed({"x y\n", "4\n"});
+  EXPECT_FALSE(console::enterNumber(in, value));
+  EXPECT_EQ(value, untouched);
+  EXPECT_TRUE(in.good());
+  EXPECT_EQ(nextChunk, 1U) << "the next line was not read yet";
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 4);
+}
+
+TEST_F(EnterNumber, RestAfterANumberFailsOnceThenEntryWorksAgain) {
+  feed({"7abc\n", "9\n"});
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 7);
+  EXPECT_FALSE(console::enterNumber(in, value)) << "meets the a";
+  EXPECT_EQ(value, 7);
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 9);
+}
+
+TEST_F(EnterNumber, EndOfInputIsRecoveredFrom) {
+  feed({"", "3\n"});
+  EXPECT_FALSE(console::enterNumber(in, value));
+  EXPECT_TRUE(in.good());
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 3);
+}
+
+TEST_F(EnterNumber, NumberEndedByEndOfInputLeavesTheStreamGood) {
+  feed({"5", "", "6\n"});
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 5);
+  EXPECT_TRUE(in.good());
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 6);
+}
+
+TEST_F(EnterNumber, LoneSignEndedByEndOfInputIsRecoveredFrom) {
+  feed({"-", "", "8\n"});
+  EXPECT_FALSE(console::enterNumber(in, value));
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 8);
+}
+
+}  // namespace

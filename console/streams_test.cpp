@@ -1,0 +1,80 @@
+#include "streams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// A channel that takes at most three bytes a call, or fails once closed.
+std::string written;
+int writes = 0;
+bool closed = false;
+
+std::ptrdiff_t writeSome(const char* bytes, std::size_t count) {
+  ++writes;
+  if (closed) return -1;
+  const std::size_t size = std::min<std::size_t>(count, 3);
+  written.append(bytes, size);
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+class OutputBufferTest : public testing::Test {
+ protected:
+  OutputBufferTest() {
+    written.clear();
+    writes = 0;
+    closed = false;
+  }
+  console::OutputBuffer buffer{writeSome};
+  std::ostream out{&buffer};
+};
+
+TEST_F(OutputBufferTest, WritesOnlyWhenFlushedAndDeliversEverything) {
+  out << "Classe quadrato";
+  EXPECT_EQ(writes, 0);
+  out.flush();
+  EXPECT_EQ(written, "Classe quadrato");
+  EXPECT_EQ(writes, 5) << "partial writes are continued";
+  out.flush();
+  EXPECT_EQ(writes, 5) << "nothing to write";
+}
+
+TEST_F(OutputBufferTest, WritesWhenFull) {
+  const std::string big(200000, 'x');
+  out << big;
+  EXPECT_GT(written.size(), 100000U);
+  out.flush();
+  EXPECT_EQ(written, big);
+}
+
+TEST_F(OutputBufferTest, ReportsAClosedChannel) {
+  closed = true;
+  out << "x";
+  out.flush();
+  EXPECT_TRUE(out.bad());
+}
+
+std::ptrdiff_t readNothing(char* /*bytes*/, std::size_t /*count*/) { return 0; }
+
+TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
+  std::streambuf* const in = std::cin.rdbuf();
+  std::streambuf* const out = std::cout.rdbuf();
+  written.clear();
+  closed = false;
+  {
+    const console::StandardStreams streams(readNothing, writeSome);
+    EXPECT_NE(std::cin.rdbuf(), in);
+    std::cout << "ciao";
+    EXPECT_EQ(std::cin.tie(), &std::cout);
+    EXPECT_EQ(std::cin.get(), std::char_traits<char>::eof());
+    std::cin.clear();
+  }
+  EXPECT_EQ(written, "ciao") << "flushed on the way out";
+  EXPECT_EQ(std::cin.rdbuf(), in);
+  EXPECT_EQ(std::cout.rdbuf(), out);
+}
+
+}  // namespace
