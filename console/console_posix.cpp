@@ -148,7 +148,6 @@ int readTerminalKey() {
 }
 
 int readStreamKey() {
-  flushBeforeWait(std::cin);
   const int key = std::cin.rdbuf()->sbumpc();
   return key == std::char_traits<char>::eof() ? endOfInput : key;
 }

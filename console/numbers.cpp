@@ -70,17 +70,11 @@ void writeNumber(std::ostream& out, double value) {
   out.write(text, formatNumber(text, value) - text);
 }
 
-void flushBeforeWait(std::istream& in) {
-  std::ostream* const tied = in.tie();
-  if (tied != nullptr && in.rdbuf()->in_avail() <= 0) tied->flush();
-}
-
 bool readNumber(std::istream& in, double& value) {
   if (!in.good()) {
     in.setstate(std::ios_base::failbit);
     return false;
   }
-  flushBeforeWait(in);
   std::streambuf& buf = *in.rdbuf();
   int c = buf.sgetc();
   while (isEntrySpace(c)) c = buf.snextc();

@@ -17,10 +17,6 @@ char* formatNumber(char* out, double value);
 // Writes `value` in the format of formatNumber.
 void writeNumber(std::ostream& out, double value);
 
-// Makes what the stream tied to `in` holds visible when reading `in` would
-// wait: when nothing is buffered. Input already buffered costs no flush.
-void flushBeforeWait(std::istream& in);
-
 // Reads one number from `in`, character by character from its buffer:
 // skips " \t\n\r\v\f", then takes an optional sign, digits with at most one
 // point, and once a digit was seen at most one "e"/"E" with an optional sign

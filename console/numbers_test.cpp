@@ -177,30 +177,6 @@ TEST(ReadNumber, EndOfInputAfterANumberMakesLaterReadsFail) {
   EXPECT_EQ(value, 5);
 }
 
-// Counts the flushes of the stream tied to the input.
-struct FlushCounter : std::streambuf {
-  int flushes = 0;
-  int sync() override {
-    ++flushes;
-    return 0;
-  }
-};
-
-TEST(ReadNumber, FlushesTheTiedStreamOnlyBeforeWaiting) {
-  FlushCounter counter;
-  std::ostream tied(&counter);
-  std::istringstream buffered("5\n");
-  buffered.tie(&tied);
-  double value = untouched;
-  ASSERT_TRUE(console::readNumber(buffered, value));
-  EXPECT_EQ(counter.flushes, 0);
-
-  std::istringstream empty;
-  empty.tie(&tied);
-  EXPECT_FALSE(console::readNumber(empty, value));
-  EXPECT_EQ(counter.flushes, 1);
-}
-
 // ---- Entry with recovery ----
 
 // A channel that hands out one scripted chunk per read; an empty chunk is

@@ -1,12 +1,14 @@
 #include "streams.h"
 
 #include <iostream>
+#include <ostream>
 
 namespace console {
 
 InputBuffer::InputBuffer(RawRead read) : read_(read) {}
 
 InputBuffer::int_type InputBuffer::underflow() {
+  if (tied_ != nullptr) tied_->pubsync();
   const std::ptrdiff_t got = read_(buffer_.data(), buffer_.size());
   if (got <= 0) return traits_type::eof();
   setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
@@ -44,10 +46,14 @@ StandardStreams::StandardStreams(RawRead read, RawWrite write)
     : input_(read),
       output_(write),
       previousInput_(std::cin.rdbuf(&input_)),
-      previousOutput_(std::cout.rdbuf(&output_)) {}
+      previousOutput_(std::cout.rdbuf(&output_)),
+      previousTie_(std::cin.tie(nullptr)) {
+  input_.tie(&output_);
+}
 
 StandardStreams::~StandardStreams() {
   std::cout.flush();
+  std::cin.tie(previousTie_);
   std::cin.rdbuf(previousInput_);
   std::cout.rdbuf(previousOutput_);
 }

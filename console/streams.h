@@ -19,11 +19,17 @@ class InputBuffer : public std::streambuf {
  public:
   explicit InputBuffer(RawRead read);
 
+  // Flushes `output` before every read of the channel, the one moment the
+  // program may wait: what was written is visible before the user is asked,
+  // and input already buffered costs no flush.
+  void tie(std::streambuf* output) { tied_ = output; }
+
  protected:
   int_type underflow() override;
 
  private:
   RawRead read_;
+  std::streambuf* tied_ = nullptr;
   std::array<char, 65536> buffer_{};
 };
 
@@ -44,8 +50,9 @@ class OutputBuffer : public std::streambuf {
 };
 
 // For its lifetime, std::cin and std::cout run over these buffers instead of
-// the C stdio streams; the previous buffers are put back on destruction,
-// after a last flush. std::cin stays tied to std::cout.
+// the C stdio streams, and std::cout is flushed only when reading std::cin
+// must wait (std::cin's stream-level tie is lifted, the buffer's takes its
+// place). All is put back on destruction, after a last flush.
 class StandardStreams {
  public:
   StandardStreams(RawRead read, RawWrite write);
@@ -60,6 +67,7 @@ class StandardStreams {
   OutputBuffer output_;
   std::streambuf* previousInput_;
   std::streambuf* previousOutput_;
+  std::ostream* previousTie_;
 };
 
 }  // namespace console

@@ -59,6 +59,27 @@ TEST_F(OutputBufferTest, ReportsAClosedChannel) {
 
 std::ptrdiff_t readNothing(char* /*bytes*/, std::size_t /*count*/) { return 0; }
 
+std::ptrdiff_t readLine(char* bytes, std::size_t count) {
+  const std::string line = "5\n";
+  const std::size_t size = std::min(count, line.size());
+  line.copy(bytes, size);
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
+  console::InputBuffer input(readLine);
+  input.tie(&buffer);
+  std::istream in(&input);
+  out << "prompt";
+  EXPECT_EQ(in.get(), '5');
+  EXPECT_EQ(written, "prompt") << "flushed before the read";
+  out << " more";
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(written, "prompt") << "buffered input needs no flush";
+  EXPECT_EQ(in.get(), '5');
+  EXPECT_EQ(written, "prompt more");
+}
+
 TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
   std::streambuf* const in = std::cin.rdbuf();
   std::streambuf* const out = std::cout.rdbuf();
@@ -68,11 +89,14 @@ TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
     const console::StandardStreams streams(readNothing, writeSome);
     EXPECT_NE(std::cin.rdbuf(), in);
     std::cout << "ciao";
-    EXPECT_EQ(std::cin.tie(), &std::cout);
+    EXPECT_EQ(std::cin.tie(), nullptr);
     EXPECT_EQ(std::cin.get(), std::char_traits<char>::eof());
+    EXPECT_EQ(written, "ciao") << "flushed before reading";
     std::cin.clear();
+    std::cout << "!";
   }
-  EXPECT_EQ(written, "ciao") << "flushed on the way out";
+  EXPECT_EQ(written, "ciao!") << "flushed on the way out";
+  EXPECT_EQ(std::cin.tie(), &std::cout);
   EXPECT_EQ(std::cin.rdbuf(), in);
   EXPECT_EQ(std::cout.rdbuf(), out);
 }

@@ -1,0 +1,263 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+int countBell(void* user) {
+  ++*static_cast<int*>(user);
+  return 1;
+}
+
+// Child side of a fork: resets what the test runner may have changed in
+// signal handling, then runs the command.
+[[noreturn]] void exec(const std::vector<std::string>& command, bool ignoreHangup) {
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  if (ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) fail("write");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> programCommand() {
+  std::vector<std::string> command;
+  if (const char* words = std::getenv("QUADRATO_PROGRAM"); words != nullptr && *words != '\0') {
+    std::istringstream in(words);
+    for (std::string word; in >> word;) command.push_back(word);
+  } else {
+    command.emplace_back(QUADRATO_PATH);
+  }
+  return command;
+}
+
+Terminal::Terminal(const std::vector<std::string>& command) : Terminal(command, Options{}) {}
+
+Terminal::Terminal(const std::vector<std::string>& command, const Options& options) {
+  start(command, options);
+}
+
+void Terminal::start(const std::vector<std::string>& command, const Options& options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  ::tcgetattr(slave_, &initial_);
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 1);
+  VTermScreen* screen = vterm_obtain_screen(vterm_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.bell = countBell;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen, &callbacks, &bells_);
+  vterm_screen_reset(screen, 1);
+
+  pid_ = ::fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    ::close(master_);
+    ::login_tty(slave_);
+    exec(command, options.ignoreHangup);
+  }
+}
+
+Terminal::~Terminal() {
+  if (!status_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+  if (vterm_ != nullptr) vterm_free(vterm_);
+}
+
+void Terminal::type(std::string_view keys) { writeAll(master_, keys); }
+
+bool Terminal::pump(std::chrono::milliseconds timeout) {
+  if (master_ < 0) return false;
+  pollfd ready{master_, POLLIN, 0};
+  if (::poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  char bytes[4096];
+  const ssize_t got = ::read(master_, bytes, sizeof bytes);
+  if (got <= 0) return false;
+  output_.append(bytes, static_cast<std::size_t>(got));
+  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool Terminal::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pump(20ms);
+  }
+  return true;
+}
+
+bool Terminal::waitForLine(int row, std::string_view text) {
+  return waitUntil([&] { return line(row) == text; });
+}
+
+void Terminal::settle(std::chrono::milliseconds quiet) {
+  while (pump(quiet)) {
+  }
+}
+
+std::vector<std::string> Terminal::screen() const {
+  int rows = 0;
+  int columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  VTermScreen* screen = vterm_obtain_screen(vterm_);
+  std::vector<std::string> lines;
+  for (int row = 0; row < rows; ++row) {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      const uint32_t c = cell.chars[0];
+      text.push_back(c == 0 ? ' ' : c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::string Terminal::line(int row) const { return screen().at(static_cast<std::size_t>(row - 1)); }
+
+std::pair<int, int> Terminal::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+termios Terminal::modes() const {
+  termios modes{};
+  if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
+  return modes;
+}
+
+std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!status_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+      break;
+    }
+    if (Clock::now() >= deadline) break;
+    if (!pump(10ms)) ::usleep(2000);
+  }
+  settle(50ms);
+  return status_;
+}
+
+void Terminal::hangUp() {
+  ::close(master_);
+  master_ = -1;
+}
+
+std::string expandTabs(std::string_view text) {
+  std::string laid;
+  for (const char c : text) {
+    if (c == '\t') {
+      laid.append(8 - laid.size() % 8, ' ');
+    } else {
+      laid.push_back(c);
+    }
+  }
+  return laid;
+}
+
+PipedRun runPiped(const std::vector<std::string>& command, std::string_view input) {
+  int in[2];
+  int out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) fail("pipe");
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    exec(command, false);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::signal(SIGPIPE, SIG_IGN);  // the program may end before taking all its input
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  PipedRun run;
+  // Feeds the input and drains the output together, so that neither side
+  // waits on a full pipe.
+  bool writing = true;
+  if (input.empty()) {
+    ::close(in[1]);
+    writing = false;
+  }
+  for (;;) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {writing ? in[1] : -1, POLLOUT, 0}};
+    if (::poll(fds, 2, static_cast<int>(patience.count())) <= 0) {
+      ::kill(pid, SIGKILL);  // hung: its status tells
+      break;
+    }
+    if (fds[1].revents != 0) {
+      const ssize_t put = ::write(in[1], input.data(), input.size());
+      if (put > 0) input.remove_prefix(static_cast<std::size_t>(put));
+      if (put < 0 && errno != EAGAIN && errno != EINTR) input = {};
+      if (input.empty()) {
+        ::close(in[1]);
+        writing = false;
+      }
+    }
+    if (fds[0].revents != 0) {
+      char bytes[65536];
+      const ssize_t got = ::read(out[0], bytes, sizeof bytes);
+      if (got <= 0) break;
+      run.output.append(bytes, static_cast<std::size_t>(got));
+    }
+  }
+  if (writing) ::close(in[1]);
+  ::close(out[0]);
+  ::waitpid(pid, &run.status, 0);
+  return run;
+}
+
+}  // namespace e2e

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// How long a test waits for the program before it gives up on it.
+inline constexpr std::chrono::milliseconds patience = 15s;
+
+// The command that runs the program under test: the words of the
+// environment variable QUADRATO_PROGRAM when set (for example a Windows
+// build under Wine), the program of this build otherwise.
+std::vector<std::string> programCommand();
+
+// A command running on a new pseudo-terminal whose output is rendered by a
+// terminal emulator, as a person at a terminal would see it.
+class Terminal {
+ public:
+  struct Options {
+    bool ignoreHangup = false;  // start with SIGHUP ignored, as nohup does
+    int rows = 24;
+    int columns = 80;
+  };
+
+  explicit Terminal(const std::vector<std::string>& command);
+  Terminal(const std::vector<std::string>& command, const Options& options);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  Terminal(Terminal&&) = delete;
+  Terminal& operator=(Terminal&&) = delete;
+
+  // Types keys as a keyboard does: Enter is "\r", Ctrl+C is "\x03".
+  void type(std::string_view keys);
+
+  // Renders output until `done` holds; false if it did not within patience.
+  bool waitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = patience);
+  // Renders output until `text` stands on line `row` (counted from 1).
+  bool waitForLine(int row, std::string_view text);
+  // Renders whatever arrives for `quiet` and returns.
+  void settle(std::chrono::milliseconds quiet = 300ms);
+
+  // The rendered screen, one string a line, tabs and blanks as spaces,
+  // trailing blanks dropped.
+  [[nodiscard]] std::vector<std::string> screen() const;
+  [[nodiscard]] std::string line(int row) const;
+  // Cursor position, row and column counted from 1.
+  [[nodiscard]] std::pair<int, int> cursor() const;
+  [[nodiscard]] int bells() const { return bells_; }
+  [[nodiscard]] const std::string& output() const { return output_; }
+
+  // The terminal's modes as the program last left them.
+  [[nodiscard]] termios modes() const;
+  [[nodiscard]] const termios& initialModes() const { return initial_; }
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // Waits for the command to end, rendering its output meanwhile; its
+  // wait status, or nothing if it is still running after `timeout`.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);
+  // Closes the terminal's master side: the terminal goes away.
+  void hangUp();
+
+ private:
+  void start(const std::vector<std::string>& command, const Options& options);
+  bool pump(std::chrono::milliseconds timeout);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  termios initial_{};
+  VTerm* vterm_ = nullptr;
+  int bells_ = 0;
+  std::string output_;
+};
+
+// Text as a terminal lays it out: a tab moves to the next multiple of 8.
+std::string expandTabs(std::string_view text);
+
+struct PipedRun {
+  std::string output;
+  int status = -1;  // wait status
+};
+
+// Runs `command` with `input` as its whole standard input, through pipes.
+PipedRun runPiped(const std::vector<std::string>& command, std::string_view input);
+
+}  // namespace e2e

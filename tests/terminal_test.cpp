@@ -1,0 +1,283 @@
+// The program on a real pseudo-terminal, checked by what the terminal shows.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "screens.h"
+#include "terminal.h"
+
+namespace {
+
+using e2e::expandTabs;
+using namespace std::chrono_literals;
+
+constexpr int promptRow = 12;
+const std::string menuLine = expandTabs("\ti - inserisci un nuovo lato\te - esci...");
+const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
+
+// The whole rendered screen for a square with these values.
+std::vector<std::string> squareScreen(const std::string& lato, const std::string& area,
+                                      const std::string& perimetro) {
+  std::vector<std::string> lines(24);
+  lines[1] = expandTabs("\t\t\tClasse quadrato");
+  lines[4] = expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
+  lines[8] = menuLine;
+  return lines;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
+
+std::size_t clears(const std::string& output) {
+  std::size_t count = 0;
+  for (std::size_t at = output.find("\x1b[2J"); at != std::string::npos; at = output.find("\x1b[2J", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class OnTerminal : public testing::Test {
+ protected:
+  explicit OnTerminal(const e2e::Terminal::Options& options = {})
+      : term_(e2e::programCommand(), options) {}
+
+  void SetUp() override { ASSERT_TRUE(term_.waitForLine(9, menuLine)) << dump(); }
+
+  [[nodiscard]] std::string dump() const {
+    std::string text = "screen:\n";
+    for (const std::string& line : term_.screen()) text += "|" + line + "\n";
+    return text;
+  }
+
+  bool shows(const std::string& lato, const std::string& area, const std::string& perimetro) {
+    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
+    return term_.waitUntil([&] { return term_.screen() == expected; });
+  }
+
+  // Presses "i" and waits for the prompt, as a person would before typing.
+  void askForSide() {
+    term_.type("i");
+    ASSERT_TRUE(term_.waitForLine(promptRow, promptLine)) << dump();
+  }
+
+  void enterSide(const std::string& typed) {
+    askForSide();
+    term_.type(typed + "\r");
+  }
+
+  // Presses `key` and waits for the redraw it causes.
+  bool redrawsAfter(const std::string& key) {
+    const std::size_t before = clears(term_.output());
+    term_.type(key);
+    return term_.waitUntil([&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
+  }
+
+  void expectEndedBy(int signal) {
+    const auto status = term_.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running";
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+  }
+
+  e2e::Terminal term_;
+};
+
+TEST_F(OnTerminal, FirstScreenShowsSideZeroAndWaitsAfterTheMenu) {
+  EXPECT_TRUE(shows("0", "0", "0")) << dump();
+  EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
+  EXPECT_TRUE(inKeyMode(term_.modes()));
+  EXPECT_EQ(term_.bells(), 0);
+}
+
+struct SideCase {
+  const char* typed;
+  const char* lato;
+  const char* area;
+  const char* perimetro;
+};
+
+class NewSide : public OnTerminal, public testing::WithParamInterface<SideCase> {};
+
+TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {
+  const SideCase& c = GetParam();
+  askForSide();
+  EXPECT_FALSE(inKeyMode(term_.modes())) << "the line is edited and echoed by the terminal";
+  term_.type(c.typed);
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " " + c.typed)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(shows(c.lato, c.area, c.perimetro)) << dump();
+  EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
+  EXPECT_EQ(term_.bells(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, NewSide,
+                         testing::Values(SideCase{"3", "3", "9", "12"},
+                                         SideCase{"2.5", "2.5", "6.25", "10"},
+                                         SideCase{"1e3", "1000", "1e+06", "4000"},
+                                         SideCase{"0.001", "0.001", "1e-06", "0.004"}));
+
+TEST_F(OnTerminal, NegativeSideRingsTheBellAndKeepsTheSquare) {
+  enterSide("2.5");
+  ASSERT_TRUE(shows("2.5", "6.25", "10")) << dump();
+  enterSide("-2");
+  EXPECT_TRUE(term_.waitUntil([&] { return term_.bells() == 1; }));
+  EXPECT_TRUE(shows("2.5", "6.25", "10")) << dump();
+  const std::string& out = term_.output();
+  EXPECT_NE(out.find("-2\r\n\r\n\r\n\t\aDato non consentito!!\r\n", out.rfind("lato : ")), std::string::npos)
+      << "the refusal stands below the echoed side, before the next screen";
+}
+
+TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
+  for (const char* key : {"I", "E", "5", " ", "\r", "x", "\x04", "\x1b"}) {
+    EXPECT_TRUE(redrawsAfter(key)) << "key " << testing::PrintToString(std::string(key));
+    EXPECT_EQ(term_.screen(), squareScreen("0", "0", "0"));
+  }
+  EXPECT_FALSE(term_.waitForExit(100ms).has_value());
+}
+
+TEST_F(OnTerminal, EEndsWithZeroLeavingTheScreenAndTheTerminalAsTheyWere) {
+  enterSide("3");
+  ASSERT_TRUE(shows("3", "9", "12")) << dump();
+  term_.type("e");
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(term_.screen(), squareScreen("3", "9", "12")) << "nothing is written after e";
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+TEST_F(OnTerminal, FailedEntryKeepsTheLastSideAndTheNextEntryWaits) {
+  enterSide("4");
+  ASSERT_TRUE(shows("4", "16", "16"));
+  enterSide("x");
+  EXPECT_TRUE(shows("4", "16", "16")) << dump();
+  askForSide();
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine) << "waits for the user again";
+  term_.type("5\r");
+  EXPECT_TRUE(shows("5", "25", "20")) << dump();
+}
+
+TEST_F(OnTerminal, RestOfALineFailsTheNextEntryOnceOnly) {
+  enterSide("7abc");
+  ASSERT_TRUE(shows("7", "49", "28"));
+  EXPECT_TRUE(redrawsAfter("i")) << "meets the pending a at once";
+  EXPECT_TRUE(shows("7", "49", "28"));
+  askForSide();
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine);
+  term_.type("8\r");
+  EXPECT_TRUE(shows("8", "64", "32")) << dump();
+}
+
+TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
+  enterSide("6");
+  ASSERT_TRUE(shows("6", "36", "24"));
+  askForSide();
+  term_.type("\x04");
+  EXPECT_TRUE(shows("6", "36", "24")) << dump();
+  askForSide();
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine);
+  term_.type("9\r");
+  EXPECT_TRUE(shows("9", "81", "36")) << dump();
+}
+
+TEST_F(OnTerminal, CtrlCWhileWaitingForAKeyRestoresTheTerminal) {
+  term_.type("\x03");
+  expectEndedBy(SIGINT);
+}
+
+TEST_F(OnTerminal, CtrlBackslashWhileWaitingForAKeyRestoresTheTerminal) {
+  term_.type("\x1c");
+  expectEndedBy(SIGQUIT);
+}
+
+class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
+
+TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
+  ASSERT_TRUE(inKeyMode(term_.modes()));
+  ::kill(term_.pid(), GetParam());
+  expectEndedBy(GetParam());
+}
+
+TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
+  askForSide();
+  term_.type("12");
+  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  ::kill(term_.pid(), GetParam());
+  expectEndedBy(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(OnTerminal, HangUpEndsTheProgram) {
+  term_.hangUp();
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+class NoHangupSignal : public OnTerminal {
+ protected:
+  NoHangupSignal() : OnTerminal(e2e::Terminal::Options{true}) {}
+};
+
+TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
+  term_.hangUp();
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// Ctrl+Z and fg under a shell with job control.
+TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
+  std::string command;
+  for (const std::string& word : e2e::programCommand()) command += word + " ";
+  e2e::Terminal shell({"/bin/sh", "-i"});
+  shell.type(command + "\r");
+  ASSERT_TRUE(shell.waitForLine(9, menuLine));
+  ASSERT_TRUE(shell.waitUntil([&] { return inKeyMode(shell.modes()); }));
+
+  shell.type("\x1a");
+  EXPECT_TRUE(shell.waitUntil([&] { return sameModes(shell.modes(), shell.initialModes()); }))
+      << "the shell gets the terminal as it was";
+  shell.settle();
+  EXPECT_NE(shell.screen(), squareScreen("0", "0", "0")) << "the shell has written";
+
+  shell.type("fg\r");
+  EXPECT_TRUE(shell.waitUntil([&] { return shell.screen() == squareScreen("0", "0", "0"); }))
+      << "redrawn after fg";
+  EXPECT_TRUE(shell.waitUntil([&] { return inKeyMode(shell.modes()); }));
+
+  shell.type("i");
+  ASSERT_TRUE(shell.waitForLine(promptRow, promptLine));
+  shell.type("3\r");
+  EXPECT_TRUE(shell.waitUntil([&] { return shell.screen() == squareScreen("3", "9", "12"); }));
+  shell.type("e");
+  EXPECT_TRUE(shell.waitUntil([&] { return sameModes(shell.modes(), shell.initialModes()); }));
+  shell.type("exit\r");
+  const auto status = shell.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+}
+
+}  // namespace
