@@ -79,7 +79,7 @@ void onSuspend(int /*signal*/) {
   sigset_t suspend;
   ::sigemptyset(&suspend);
   ::sigaddset(&suspend, SIGTSTP);
-  ::raise(SIGTSTP);
+  ::kill(::getpid(), SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until resumed
   ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
   ::sigaction(SIGTSTP, &suspendAction, nullptr);
@@ -158,7 +158,8 @@ Console::Console() : streams_(readStandardInput, writeStandardOutput) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
   terminal.output = ::isatty(STDOUT_FILENO) == 1;
-  terminal.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal.original) == 0;
+  terminal.input =
+      ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal.original) == 0;
   if (!terminal.input) return;
   terminal.keyMode = terminal.original;
   terminal.keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

@@ -66,7 +66,7 @@ char* formatNumber(char* out, double value) {
 }
 
 void writeNumber(std::ostream& out, double value) {
-  char text[maxNumberText];
+  char text[maxNumberText]{};
   out.write(text, formatNumber(text, value) - text);
 }
 

@@ -86,7 +86,9 @@ struct ReadCase {
   const char* rest;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.input));
+}
 
 class ReadNumber : public testing::TestWithParam<ReadCase> {};
 
@@ -101,49 +103,48 @@ TEST_P(ReadNumber, FollowsTheEntryRules) {
   EXPECT_EQ(rest(in), c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, ReadNumber,
-    testing::Values(ReadCase{"  7\n", true, 7, State::good, "\n"},
-                    ReadCase{" \t\n\r\v\f8 ", true, 8, State::good, " "},
-                    ReadCase{"2,5\n", true, 2, State::good, ",5\n"},
-                    ReadCase{"7abc\n", true, 7, State::good, "abc\n"},
-                    ReadCase{".5\n", true, 0.5, State::good, "\n"},
-                    ReadCase{"5.\n", true, 5, State::good, "\n"},
-                    ReadCase{"+3\n", true, 3, State::good, "\n"},
-                    ReadCase{"-2\n", true, -2, State::good, "\n"},
-                    ReadCase{"1E-2\n", true, 0.01, State::good, "\n"},
-                    ReadCase{"2.5e+1x", true, 25, State::good, "x"},
-                    ReadCase{"3e\n", true, 3, State::good, "\n"},
-                    ReadCase{"3e-\n", true, 3, State::good, "\n"},
-                    ReadCase{"5.e1\n", true, 50, State::good, "\n"},
-                    ReadCase{"1.2.3\n", true, 1.2, State::good, ".3\n"},
-                    ReadCase{"1e5.5\n", true, 1e5, State::good, ".5\n"},
-                    ReadCase{"1e2e3\n", true, 100, State::good, "e3\n"},
-                    ReadCase{"0x1A\n", true, 0, State::good, "x1A\n"},
-                    ReadCase{"-0\n", true, -0.0, State::good, "\n"},
-                    ReadCase{"0e999999\n", true, 0, State::good, "\n"},
-                    ReadCase{"1e-310\n", true, 1e-310, State::good, "\n"},
-                    ReadCase{"12345678901234567890\n", true, 12345678901234567890.0, State::good, "\n"},
-                    ReadCase{"5", true, 5, State::eof, ""},
-                    ReadCase{"3e", true, 3, State::eof, ""}));
+INSTANTIATE_TEST_SUITE_P(Accepted, ReadNumber,
+                         testing::Values(ReadCase{"  7\n", true, 7, State::good, "\n"},
+                                         ReadCase{" \t\n\r\v\f8 ", true, 8, State::good, " "},
+                                         ReadCase{"2,5\n", true, 2, State::good, ",5\n"},
+                                         ReadCase{"7abc\n", true, 7, State::good, "abc\n"},
+                                         ReadCase{".5\n", true, 0.5, State::good, "\n"},
+                                         ReadCase{"5.\n", true, 5, State::good, "\n"},
+                                         ReadCase{"+3\n", true, 3, State::good, "\n"},
+                                         ReadCase{"-2\n", true, -2, State::good, "\n"},
+                                         ReadCase{"1E-2\n", true, 0.01, State::good, "\n"},
+                                         ReadCase{"2.5e+1x", true, 25, State::good, "x"},
+                                         ReadCase{"3e\n", true, 3, State::good, "\n"},
+                                         ReadCase{"3e-\n", true, 3, State::good, "\n"},
+                                         ReadCase{"5.e1\n", true, 50, State::good, "\n"},
+                                         ReadCase{"1.2.3\n", true, 1.2, State::good, ".3\n"},
+                                         ReadCase{"1e5.5\n", true, 1e5, State::good, ".5\n"},
+                                         ReadCase{"1e2e3\n", true, 100, State::good, "e3\n"},
+                                         ReadCase{"0x1A\n", true, 0, State::good, "x1A\n"},
+                                         ReadCase{"-0\n", true, -0.0, State::good, "\n"},
+                                         ReadCase{"0e999999\n", true, 0, State::good, "\n"},
+                                         ReadCase{"1e-310\n", true, 1e-310, State::good, "\n"},
+                                         ReadCase{"12345678901234567890\n", true,
+                                                  12345678901234567890.0, State::good, "\n"},
+                                         ReadCase{"5", true, 5, State::eof, ""},
+                                         ReadCase{"3e", true, 3, State::eof, ""}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Refused, ReadNumber,
-    testing::Values(ReadCase{"-\n", false, untouched, State::fail, "\n"},
-                    ReadCase{".\n", false, untouched, State::fail, "\n"},
-                    ReadCase{"-.\n", false, untouched, State::fail, "\n"},
-                    ReadCase{"abc\n", false, untouched, State::fail, "abc\n"},
-                    ReadCase{",5\n", false, untouched, State::fail, ",5\n"},
-                    ReadCase{"--5\n", false, untouched, State::fail, "-5\n"},
-                    ReadCase{"+-5\n", false, untouched, State::fail, "-5\n"},
-                    ReadCase{".e5\n", false, untouched, State::fail, "e5\n"},
-                    ReadCase{"e5\n", false, untouched, State::fail, "e5\n"},
-                    ReadCase{"1e400\n", false, untouched, State::fail, "\n"},
-                    ReadCase{"-1e400\n", false, untouched, State::fail, "\n"},
-                    ReadCase{"1e-400\n", false, untouched, State::fail, "\n"},
-                    ReadCase{"-", false, untouched, State::failEof, ""},
-                    ReadCase{"", false, untouched, State::failEof, ""},
-                    ReadCase{" \n\t ", false, untouched, State::failEof, ""}));
+INSTANTIATE_TEST_SUITE_P(Refused, ReadNumber,
+                         testing::Values(ReadCase{"-\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{".\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{"-.\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{"abc\n", false, untouched, State::fail, "abc\n"},
+                                         ReadCase{",5\n", false, untouched, State::fail, ",5\n"},
+                                         ReadCase{"--5\n", false, untouched, State::fail, "-5\n"},
+                                         ReadCase{"+-5\n", false, untouched, State::fail, "-5\n"},
+                                         ReadCase{".e5\n", false, untouched, State::fail, "e5\n"},
+                                         ReadCase{"e5\n", false, untouched, State::fail, "e5\n"},
+                                         ReadCase{"1e400\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{"-1e400\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{"1e-400\n", false, untouched, State::fail, "\n"},
+                                         ReadCase{"-", false, untouched, State::failEof, ""},
+                                         ReadCase{"", false, untouched, State::failEof, ""},
+                                         ReadCase{" \n\t ", false, untouched, State::failEof, ""}));
 
 TEST(ReadNumber, FailsAtOnceUnlessTheStreamIsGood) {
   for (const ios_base::iostate before : {ios_base::failbit, ios_base::eofbit, ios_base::badbit}) {
@@ -194,7 +195,7 @@ std::ptrdiff_t readChunk(char* bytes, std::size_t count) {
 
 class EnterNumber : public testing::Test {
  protected:
-  void feed(std::vector<std::string> script) {
+  static void feed(std::vector<std::string> script) {
     chunks = std::move(script);
     nextChunk = 0;
   }

@@ -39,11 +39,11 @@ TEST_P(Piped, WritesExactlyTheScreensAndEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Piped,
     testing::Values(
-        PipedCase{"QuitAtOnce", "e", zero},
-        PipedCase{"EndOfInputEnds", "", zero},
+        PipedCase{"QuitAtOnce", "e", zero}, PipedCase{"EndOfInputEnds", "", zero},
         PipedCase{"EndOfInputAfterAKeyEnds", "x", zero + zero},
         PipedCase{"OnlyLowerCaseActs", "IE5 e", zero + zero + zero + zero + zero},
-        PipedCase{"SideThree", "i3\ne", zero + prompt + pass("3", "9", "12") + pass("3", "9", "12")},
+        PipedCase{"SideThree", "i3\ne",
+                  zero + prompt + pass("3", "9", "12") + pass("3", "9", "12")},
         PipedCase{"TwoAndAHalfThenOne", "i2.5i1e",
                   zero + prompt + pass("2.5", "6.25", "10") + prompt + pass("1", "1", "4")},
         PipedCase{"NegativeSideRefused", "i-2\ne", zero + prompt + refusal + zero + zero},
@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         PipedCase{"OutOfRangeIsAFailedEntry", "i1e400\ne", zero + prompt + zero},
         PipedCase{"NumberEndedByEndOfInput", "i5", zero + prompt + pass("5", "25", "20")},
         PipedCase{"EntryEndedByEndOfInput", "i", zero + prompt + zero},
-        PipedCase{"HugeSide", "i1e200e",
-                  zero + prompt + pass("1e+200", "inf", "4e+200")}),
+        PipedCase{"HugeSide", "i1e200e", zero + prompt + pass("1e+200", "inf", "4e+200")}),
     [](const testing::TestParamInfo<PipedCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -21,7 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 int countBell(void* user) {
   ++*static_cast<int*>(user);
@@ -37,6 +39,7 @@ int countBell(void* user) {
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   ::execvp(argv[0], argv.data());
@@ -111,7 +114,7 @@ Terminal::~Terminal() {
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void Terminal::type(std::string_view keys) { writeAll(master_, keys); }
+void Terminal::type(std::string_view keys) const { writeAll(master_, keys); }
 
 bool Terminal::pump(std::chrono::milliseconds timeout) {
   if (master_ < 0) return false;

@@ -43,11 +43,10 @@ class Terminal {
   Terminal& operator=(Terminal&&) = delete;
 
   // Types keys as a keyboard does: Enter is "\r", Ctrl+C is "\x03".
-  void type(std::string_view keys);
+  void type(std::string_view keys) const;
 
   // Renders output until `done` holds; false if it did not within patience.
-  bool waitUntil(const std::function<bool()>& done,
-                 std::chrono::milliseconds timeout = patience);
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = patience);
   // Renders output until `text` stands on line `row` (counted from 1).
   bool waitForLine(int row, std::string_view text);
   // Renders whatever arrives for `quiet` and returns.

@@ -27,7 +27,8 @@ std::vector<std::string> squareScreen(const std::string& lato, const std::string
                                       const std::string& perimetro) {
   std::vector<std::string> lines(24);
   lines[1] = expandTabs("\t\t\tClasse quadrato");
-  lines[4] = expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
+  lines[4] =
+      expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
   lines[8] = menuLine;
   return lines;
 }
@@ -41,7 +42,8 @@ bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) 
 
 std::size_t clears(const std::string& output) {
   std::size_t count = 0;
-  for (std::size_t at = output.find("\x1b[2J"); at != std::string::npos; at = output.find("\x1b[2J", at + 1)) {
+  for (std::size_t at = output.find("\x1b[2J"); at != std::string::npos;
+       at = output.find("\x1b[2J", at + 1)) {
     ++count;
   }
   return count;
@@ -80,7 +82,8 @@ class OnTerminal : public testing::Test {
   bool redrawsAfter(const std::string& key) {
     const std::size_t before = clears(term_.output());
     term_.type(key);
-    return term_.waitUntil([&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
+    return term_.waitUntil(
+        [&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
   }
 
   void expectEndedBy(int signal) {
@@ -135,7 +138,8 @@ TEST_F(OnTerminal, NegativeSideRingsTheBellAndKeepsTheSquare) {
   EXPECT_TRUE(term_.waitUntil([&] { return term_.bells() == 1; }));
   EXPECT_TRUE(shows("2.5", "6.25", "10")) << dump();
   const std::string& out = term_.output();
-  EXPECT_NE(out.find("-2\r\n\r\n\r\n\t\aDato non consentito!!\r\n", out.rfind("lato : ")), std::string::npos)
+  EXPECT_NE(out.find("-2\r\n\r\n\r\n\t\aDato non consentito!!\r\n", out.rfind("lato : ")),
+            std::string::npos)
       << "the refusal stands below the echoed side, before the next screen";
 }
 
