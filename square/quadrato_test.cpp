@@ -49,6 +49,8 @@ struct SideCase {
   bool refused;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
+
 class SetLato : public testing::TestWithParam<SideCase> {};
 
 TEST_P(SetLato, AppliesTheSideRule) {

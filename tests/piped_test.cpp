@@ -27,6 +27,10 @@ struct PipedCase {
   std::string output;
 };
 
+void PrintTo(const PipedCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.input));
+}
+
 class Piped : public testing::TestWithParam<PipedCase> {};
 
 TEST_P(Piped, WritesExactlyTheScreensAndEndsWithZero) {

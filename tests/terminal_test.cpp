@@ -111,6 +111,8 @@ struct SideCase {
   const char* perimetro;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.typed; }
+
 class NewSide : public OnTerminal, public testing::WithParamInterface<SideCase> {};
 
 TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {

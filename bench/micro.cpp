@@ -1,0 +1,72 @@
+// Micro-benchmarks: the number reader and the screen, each beside what the
+// toolchain offers for the same job.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "numbers.h"
+#include "quadrato.h"
+#include "screen.h"
+
+namespace {
+
+const std::string entries = [] {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "  " + std::to_string(i * 1.25) + "e-1\n";
+  return text;
+}();
+
+void readNumberEntries(benchmark::State& state) {
+  for (auto _ : state) {
+    std::istringstream in(entries);
+    double value = 0.0;
+    while (console::readNumber(in, value)) benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(readNumberEntries);
+
+void streamExtractionEntries(benchmark::State& state) {
+  for (auto _ : state) {
+    std::istringstream in(entries);
+    double value = 0.0;
+    while (in >> value) benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(streamExtractionEntries);
+
+// Takes what is written and forgets it.
+struct Sink : std::streambuf {
+  std::streamsize xsputn(const char* /*s*/, std::streamsize n) override { return n; }
+  int_type overflow(int_type c) override { return c; }
+};
+
+void writeScreen(benchmark::State& state) {
+  Sink sink;
+  std::ostream out(&sink);
+  const Quadrato quadrato(2.5);
+  for (auto _ : state) console::writeScreen(out, quadrato);
+}
+BENCHMARK(writeScreen);
+
+void snprintfScreen(benchmark::State& state) {
+  char screen[256];
+  const Quadrato quadrato(2.5);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        std::snprintf(screen, sizeof screen,
+                      "\n\t\t\tClasse quadrato\n\n\n\tlato attuale : %g\tarea : %g\tperimetro : %g"
+                      "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...",
+                      quadrato.getLato(), quadrato.getArea(), quadrato.getPerimetro()));
+  }
+}
+BENCHMARK(snprintfScreen);
+
+}  // namespace
+
+BENCHMARK_MAIN();
