@@ -33,9 +33,20 @@ void PrintTo(const PipedCase& c, std::ostream* os) {
 
 class Piped : public testing::TestWithParam<PipedCase> {};
 
+// Windows writes text with CRLF line ends.
+std::string asWritten(const std::string& text) {
+  if (!e2e::windowsBuild()) return text;
+  std::string crlf;
+  for (const char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
 TEST_P(Piped, WritesExactlyTheScreensAndEndsWithZero) {
   const e2e::PipedRun run = e2e::runPiped(e2e::programCommand(), GetParam().input);
-  EXPECT_EQ(run.output, GetParam().output);
+  EXPECT_EQ(run.output, asWritten(GetParam().output));
   ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
 }

@@ -68,6 +68,11 @@ std::vector<std::string> programCommand() {
   return command;
 }
 
+bool windowsBuild() {
+  const char* flag = std::getenv("QUADRATO_WINDOWS");
+  return flag != nullptr && *flag != '\0';
+}
+
 Terminal::Terminal(const std::vector<std::string>& command) : Terminal(command, Options{}) {}
 
 Terminal::Terminal(const std::vector<std::string>& command, const Options& options) {

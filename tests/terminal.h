@@ -24,6 +24,11 @@ inline constexpr std::chrono::milliseconds patience = 15s;
 // build under Wine), the program of this build otherwise.
 std::vector<std::string> programCommand();
 
+// Whether that program is the Windows build (QUADRATO_WINDOWS set, as when
+// it runs under Wine): text files end lines with CRLF, and what the POSIX
+// terminal code does (termios modes, signals, job control) is not its own.
+bool windowsBuild();
+
 // A command running on a new pseudo-terminal whose output is rendered by a
 // terminal emulator, as a person at a terminal would see it.
 class Terminal {

@@ -40,14 +40,22 @@ bool sameModes(const termios& a, const termios& b) {
 
 bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
 
+// What a clear puts on the terminal: the program's erase sequence, or for
+// the Windows build Wine's repaint of the cleared buffer from the top left.
+std::string clearMark() { return e2e::windowsBuild() ? "\x1b[H\x1b[K" : "\x1b[2J"; }
+
 std::size_t clears(const std::string& output) {
+  const std::string mark = clearMark();
   std::size_t count = 0;
-  for (std::size_t at = output.find("\x1b[2J"); at != std::string::npos;
-       at = output.find("\x1b[2J", at + 1)) {
+  for (std::size_t at = output.find(mark); at != std::string::npos;
+       at = output.find(mark, at + 1)) {
     ++count;
   }
   return count;
 }
+
+#define SKIP_ON_WINDOWS(why) \
+  if (e2e::windowsBuild()) GTEST_SKIP() << why
 
 class OnTerminal : public testing::Test {
  protected:
@@ -60,6 +68,14 @@ class OnTerminal : public testing::Test {
     std::string text = "screen:\n";
     for (const std::string& line : term_.screen()) text += "|" + line + "\n";
     return text;
+  }
+
+  // Key mode while waiting for a key, the terminal's own modes otherwise;
+  // the Windows console under Wine keeps the terminal raw for itself.
+  void expectKeyMode(bool on) const {
+    if (!e2e::windowsBuild()) {
+      EXPECT_EQ(inKeyMode(term_.modes()), on);
+    }
   }
 
   bool shows(const std::string& lato, const std::string& area, const std::string& perimetro) {
@@ -100,7 +116,7 @@ class OnTerminal : public testing::Test {
 TEST_F(OnTerminal, FirstScreenShowsSideZeroAndWaitsAfterTheMenu) {
   EXPECT_TRUE(shows("0", "0", "0")) << dump();
   EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
-  EXPECT_TRUE(inKeyMode(term_.modes()));
+  expectKeyMode(true);
   EXPECT_EQ(term_.bells(), 0);
 }
 
@@ -118,7 +134,7 @@ class NewSide : public OnTerminal, public testing::WithParamInterface<SideCase> 
 TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {
   const SideCase& c = GetParam();
   askForSide();
-  EXPECT_FALSE(inKeyMode(term_.modes())) << "the line is edited and echoed by the terminal";
+  expectKeyMode(false);  // the line is edited and echoed by the terminal
   term_.type(c.typed);
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " " + c.typed)) << dump();
   term_.type("\r");
@@ -137,17 +153,22 @@ TEST_F(OnTerminal, NegativeSideRingsTheBellAndKeepsTheSquare) {
   enterSide("2.5");
   ASSERT_TRUE(shows("2.5", "6.25", "10")) << dump();
   enterSide("-2");
-  EXPECT_TRUE(term_.waitUntil([&] { return term_.bells() == 1; }));
   EXPECT_TRUE(shows("2.5", "6.25", "10")) << dump();
   const std::string& out = term_.output();
-  EXPECT_NE(out.find("-2\r\n\r\n\r\n\t\aDato non consentito!!\r\n", out.rfind("lato : ")),
-            std::string::npos)
+  const std::size_t prompt = out.rfind("inserisci il nuovo lato :");
+  EXPECT_NE(out.find("Dato non consentito!!", prompt), std::string::npos);
+  if (e2e::windowsBuild()) return;  // Wine's console keeps the bell to itself
+  EXPECT_EQ(term_.bells(), 1);
+  EXPECT_NE(out.find("-2\r\n\r\n\r\n\t\aDato non consentito!!\r\n", prompt), std::string::npos)
       << "the refusal stands below the echoed side, before the next screen";
 }
 
 TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
-  for (const char* key : {"I", "E", "5", " ", "\r", "x", "\x04", "\x1b"}) {
-    EXPECT_TRUE(redrawsAfter(key)) << "key " << testing::PrintToString(std::string(key));
+  std::vector<std::string> keys = {"I", "E", "5", " ", "\r", "x", "\x04"};
+  // Wine's console holds a lone Escape back, waiting for a sequence.
+  if (!e2e::windowsBuild()) keys.emplace_back("\x1b");
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(redrawsAfter(key)) << "key " << testing::PrintToString(key);
     EXPECT_EQ(term_.screen(), squareScreen("0", "0", "0"));
   }
   EXPECT_FALSE(term_.waitForExit(100ms).has_value());
@@ -190,6 +211,7 @@ TEST_F(OnTerminal, RestOfALineFailsTheNextEntryOnceOnly) {
 }
 
 TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
+  SKIP_ON_WINDOWS("Wine's console drops a Ctrl+Z typed on a terminal");
   enterSide("6");
   ASSERT_TRUE(shows("6", "36", "24"));
   askForSide();
@@ -204,10 +226,16 @@ TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
 
 TEST_F(OnTerminal, CtrlCWhileWaitingForAKeyRestoresTheTerminal) {
   term_.type("\x03");
+  if (e2e::windowsBuild()) {
+    EXPECT_TRUE(term_.waitForExit().has_value()) << "still running";
+    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+    return;
+  }
   expectEndedBy(SIGINT);
 }
 
 TEST_F(OnTerminal, CtrlBackslashWhileWaitingForAKeyRestoresTheTerminal) {
+  SKIP_ON_WINDOWS("no SIGQUIT on Windows");
   term_.type("\x1c");
   expectEndedBy(SIGQUIT);
 }
@@ -215,12 +243,14 @@ TEST_F(OnTerminal, CtrlBackslashWhileWaitingForAKeyRestoresTheTerminal) {
 class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
 
 TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX signals");
   ASSERT_TRUE(inKeyMode(term_.modes()));
   ::kill(term_.pid(), GetParam());
   expectEndedBy(GetParam());
 }
 
 TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX signals");
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
@@ -234,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGQUIT, SI
                          });
 
 TEST_F(OnTerminal, HangUpEndsTheProgram) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
   term_.hangUp();
   const auto status = term_.waitForExit();
   ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
@@ -247,6 +278,7 @@ class NoHangupSignal : public OnTerminal {
 };
 
 TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
   term_.hangUp();
   const auto status = term_.waitForExit();
   ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
@@ -256,6 +288,7 @@ TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
 
 // Ctrl+Z and fg under a shell with job control.
 TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
+  SKIP_ON_WINDOWS("POSIX job control");
   std::string command;
   for (const std::string& word : e2e::programCommand()) command += word + " ";
   e2e::Terminal shell({"/bin/sh", "-i"});
