@@ -148,8 +148,8 @@ int readTerminalKey() {
 }
 
 int readStreamKey() {
-  const int key = std::cin.rdbuf()->sbumpc();
-  return key == std::char_traits<char>::eof() ? endOfInput : key;
+  const int key = nextByte(std::cin);
+  return key < 0 ? endOfInput : key;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ BOOL WINAPI onControl(DWORD /*event*/) {
 }
 
 int readStreamKey() {
-  const int key = std::cin.rdbuf()->sbumpc();
-  return key == std::char_traits<char>::eof() ? endOfInput : key;
+  const int key = nextByte(std::cin);
+  return key < 0 ? endOfInput : key;
 }
 
 }  // namespace

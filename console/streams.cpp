@@ -42,6 +42,12 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }
 
+int nextByte(std::istream& in) {
+  using Traits = std::istream::traits_type;
+  const Traits::int_type byte = in.rdbuf()->sbumpc();
+  return Traits::eq_int_type(byte, Traits::eof()) ? -1 : byte;
+}
+
 StandardStreams::StandardStreams(RawRead read, RawWrite write)
     : input_(read),
       output_(write),

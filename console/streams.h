@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iosfwd>
 #include <streambuf>
 
 namespace console {
@@ -48,6 +49,9 @@ class OutputBuffer : public std::streambuf {
   RawWrite write_;
   std::array<char, 65536> buffer_{};
 };
+
+// The next byte of `in`'s buffer, 0 to 255, or -1 once input has ended.
+int nextByte(std::istream& in);
 
 // For its lifetime, std::cin and std::cout run over these buffers instead of
 // the C stdio streams, and std::cout is flushed only when reading std::cin

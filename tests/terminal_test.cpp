@@ -89,6 +89,15 @@ class OnTerminal : public testing::Test {
     ASSERT_TRUE(term_.waitForLine(promptRow, promptLine)) << dump();
   }
 
+  // Presses "i" and checks that the program waits for the number, as it
+  // does again after a failed entry, then types `typed` and Enter.
+  void expectEntryWaits(const std::string& typed) {
+    askForSide();
+    term_.settle();
+    EXPECT_EQ(term_.line(promptRow), promptLine) << "waits for the user";
+    term_.type(typed + "\r");
+  }
+
   void enterSide(const std::string& typed) {
     askForSide();
     term_.type(typed + "\r");
@@ -191,10 +200,7 @@ TEST_F(OnTerminal, FailedEntryKeepsTheLastSideAndTheNextEntryWaits) {
   ASSERT_TRUE(shows("4", "16", "16"));
   enterSide("x");
   EXPECT_TRUE(shows("4", "16", "16")) << dump();
-  askForSide();
-  term_.settle();
-  EXPECT_EQ(term_.line(promptRow), promptLine) << "waits for the user again";
-  term_.type("5\r");
+  expectEntryWaits("5");
   EXPECT_TRUE(shows("5", "25", "20")) << dump();
 }
 
@@ -203,10 +209,7 @@ TEST_F(OnTerminal, RestOfALineFailsTheNextEntryOnceOnly) {
   ASSERT_TRUE(shows("7", "49", "28"));
   EXPECT_TRUE(redrawsAfter("i")) << "meets the pending a at once";
   EXPECT_TRUE(shows("7", "49", "28"));
-  askForSide();
-  term_.settle();
-  EXPECT_EQ(term_.line(promptRow), promptLine);
-  term_.type("8\r");
+  expectEntryWaits("8");
   EXPECT_TRUE(shows("8", "64", "32")) << dump();
 }
 
@@ -217,10 +220,7 @@ TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
   askForSide();
   term_.type("\x04");
   EXPECT_TRUE(shows("6", "36", "24")) << dump();
-  askForSide();
-  term_.settle();
-  EXPECT_EQ(term_.line(promptRow), promptLine);
-  term_.type("9\r");
+  expectEntryWaits("9");
   EXPECT_TRUE(shows("9", "81", "36")) << dump();
 }
 
