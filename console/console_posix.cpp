@@ -30,7 +30,7 @@ struct Terminal {
 };
 Terminal terminal;
 
-// Whether key mode is (or is about to be) in force; set with the handled
+// Whether key mode is in force; changed with the handled
 // signals blocked, so a handler always sees it match the terminal.
 volatile std::sig_atomic_t inKeyMode = 0;
 // Set by a resume from a suspension; taken by readKey.
