@@ -5,8 +5,8 @@
 namespace console {
 
 // What readKey returns besides a character code (0 to 255).
-inline constexpr int endOfInput = -1;     // no key will ever come
-inline constexpr int redrawRequest = -2;  // the screen was disturbed
+inline constexpr int endOfInput = endOfStream;  // no key will ever come
+inline constexpr int redrawRequest = -2;        // the screen was disturbed
 
 // The program's console: standard output, standard input and, where it is
 // a terminal, the keyboard. One per process. Its constructor changes

@@ -147,11 +147,6 @@ int readTerminalKey() {
   }
 }
 
-int readStreamKey() {
-  const int key = nextByte(std::cin);
-  return key < 0 ? endOfInput : key;
-}
-
 }  // namespace
 
 Console::Console() : streams_(readStandardInput, writeStandardOutput) {
@@ -186,7 +181,7 @@ void Console::clear() {
 }
 
 int Console::readKey() {
-  if (!terminal.input) return readStreamKey();
+  if (!terminal.input) return nextByte(std::cin);  // a key is a byte of the stream
   setKeyMode(true);
   std::cout.flush();
   return readTerminalKey();

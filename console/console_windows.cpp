@@ -74,11 +74,6 @@ BOOL WINAPI onControl(DWORD /*event*/) {
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-int readStreamKey() {
-  const int key = nextByte(std::cin);
-  return key < 0 ? endOfInput : key;
-}
-
 }  // namespace
 
 Console::Console() : streams_(readStandardInput, writeStandardOutput) {
@@ -118,7 +113,7 @@ void Console::clear() {
 }
 
 int Console::readKey() {
-  if (!terminal.input) return readStreamKey();
+  if (!terminal.input) return nextByte(std::cin);  // a key is a byte of the stream
   std::cout.flush();
   // _getch turns line input and echo off for the one read and back on.
   const int key = _getch();

@@ -45,7 +45,7 @@ int OutputBuffer::sync() { return drain() ? 0 : -1; }
 int nextByte(std::istream& in) {
   using Traits = std::istream::traits_type;
   const Traits::int_type byte = in.rdbuf()->sbumpc();
-  return Traits::eq_int_type(byte, Traits::eof()) ? -1 : byte;
+  return Traits::eq_int_type(byte, Traits::eof()) ? endOfStream : byte;
 }
 
 StandardStreams::StandardStreams(RawRead read, RawWrite write)

@@ -50,7 +50,10 @@ class OutputBuffer : public std::streambuf {
   std::array<char, 65536> buffer_{};
 };
 
-// The next byte of `in`'s buffer, 0 to 255, or -1 once input has ended.
+// What nextByte returns once input has ended.
+inline constexpr int endOfStream = -1;
+
+// The next byte of `in`'s buffer, 0 to 255, or endOfStream.
 int nextByte(std::istream& in);
 
 // For its lifetime, std::cin and std::cout run over these buffers instead of
