@@ -319,4 +319,17 @@ TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
   EXPECT_TRUE(WIFEXITED(*status));
 }
 
+// Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
+TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
+  std::string command = "printf 'i2.5\\ni3\\n' | exec";
+  for (const std::string& word : e2e::programCommand()) command += " '" + word + "'";
+  e2e::Terminal term({"/bin/sh", "-c", command});
+  const auto status = term.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << "the end of input ends the program";
+  EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("3", "9", "12"); }));
+  EXPECT_EQ(term.output().find('\f'), std::string::npos);
+}
+
 }  // namespace
