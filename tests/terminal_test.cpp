@@ -57,6 +57,13 @@ std::size_t clears(const std::string& output) {
 #define SKIP_ON_WINDOWS(why) \
   if (e2e::windowsBuild()) GTEST_SKIP() << why
 
+// The program's command as a shell command line, each word quoted.
+std::string programCommandLine() {
+  std::string line;
+  for (const std::string& word : e2e::programCommand()) line += " '" + word + "'";
+  return line;
+}
+
 class OnTerminal : public testing::Test {
  protected:
   explicit OnTerminal(const e2e::Terminal::Options& options = {})
@@ -289,10 +296,8 @@ TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
 // Ctrl+Z and fg under a shell with job control.
 TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
   SKIP_ON_WINDOWS("POSIX job control");
-  std::string command;
-  for (const std::string& word : e2e::programCommand()) command += word + " ";
   e2e::Terminal shell({"/bin/sh", "-i"});
-  shell.type(command + "\r");
+  shell.type(programCommandLine() + "\r");
   ASSERT_TRUE(shell.waitForLine(9, menuLine));
   ASSERT_TRUE(shell.waitUntil([&] { return inKeyMode(shell.modes()); }));
 
@@ -321,9 +326,7 @@ TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
 
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
 TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
-  std::string command = "printf 'i2.5\\ni3\\n' | exec";
-  for (const std::string& word : e2e::programCommand()) command += " '" + word + "'";
-  e2e::Terminal term({"/bin/sh", "-c", command});
+  e2e::Terminal term({"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec" + programCommandLine()});
   const auto status = term.waitForExit();
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFEXITED(*status));
