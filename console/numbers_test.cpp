@@ -232,6 +232,15 @@ TEST_F(EnterNumber, EndOfInputIsRecoveredFrom) {
   EXPECT_EQ(value, 3);
 }
 
+// "x", Ctrl+D, Ctrl+D at the prompt: the line drop meets the end of input.
+TEST_F(EnterNumber, FailedEntryWhoseLineEndsInputIsRecoveredFrom) {
+  feed({"x", "", "4\n"});
+  EXPECT_FALSE(console::enterNumber(in, value));
+  EXPECT_TRUE(in.good()) << "the end met while dropping the line is not kept";
+  EXPECT_TRUE(console::enterNumber(in, value));
+  EXPECT_EQ(value, 4);
+}
+
 TEST_F(EnterNumber, NumberEndedByEndOfInputLeavesTheStreamGood) {
   feed({"5", "", "6\n"});
   EXPECT_TRUE(console::enterNumber(in, value));
