@@ -1,6 +1,7 @@
 // The console on a POSIX terminal: termios for single keys, VT sequences
 // for clearing, and signal handlers that put the terminal back.
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include <cassert>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <system_error>
 
 #include "console.h"
 #include "numbers.h"
@@ -17,14 +21,34 @@
 namespace console {
 namespace {
 
-// Signals whose default action ends the program while it may hold the
-// terminal in key mode.
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program, which may hold the
+// terminal in key mode; the real-time signals are added to them at start.
+// Names that not every system has are taken where they exist.
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS, SIGFPE,  SIGUSR1,   SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 // Written only before any handler is installed, so handlers may read it.
 struct Terminal {
   bool input = false;   // standard input is a terminal
   bool output = false;  // standard output is a terminal
+  bool screen = false;  // ... that takes escape sequences (not TERM=dumb)
   termios original{};   // as found; the only mode ever left behind
   termios keyMode{};    // original without line buffering and echo
 };
@@ -33,26 +57,61 @@ Terminal terminal;
 // Whether key mode is in force; changed with the handled
 // signals blocked, so a handler always sees it match the terminal.
 volatile std::sig_atomic_t inKeyMode = 0;
-// Set by a resume from a suspension; taken by readKey.
+// Set by a resume from a stop; taken by readKey.
 volatile std::sig_atomic_t resumed = 0;
 
+// A signal the console handles, with the action it found and puts back.
+struct Handled {
+  int signal = 0;
+  struct sigaction previous {};
+};
+std::array<Handled, 128> handled{};
+std::size_t handledCount = 0;
 struct sigaction suspendAction {};
-struct sigaction previousSuspend {};
-std::array<struct sigaction, endingSignals.size()> previousEnding{};
 sigset_t handledSignals;
 bool consoleExists = false;
+
+[[noreturn]] void fail(const char* channel) {
+  throw ChannelFailure(channel, std::error_code(errno, std::generic_category()));
+}
+
+bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+// Waits until `fd` can take or give bytes, for a descriptor that someone
+// who shares it left non-blocking. Its flags are not ours to change.
+void awaitReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  ::poll(&ready, 1, -1);
+}
 
 std::ptrdiff_t readStandardInput(char* bytes, std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, bytes, count);
-    if (got >= 0 || errno != EINTR) return got;
+    if (got >= 0) return got;
+    if (notReady()) {
+      awaitReady(STDIN_FILENO, POLLIN);
+    } else if (errno == EIO && terminal.input) {
+      return 0;  // the terminal has gone
+    } else if (errno != EINTR) {
+      fail("standard input");
+    }
   }
 }
 
 std::ptrdiff_t writeStandardOutput(const char* bytes, std::size_t count) {
   for (;;) {
     const ssize_t put = ::write(STDOUT_FILENO, bytes, count);
-    if (put >= 0 || errno != EINTR) return put;
+    if (put > 0) return put;
+    if (put < 0 && notReady()) {
+      awaitReady(STDOUT_FILENO, POLLOUT);
+    } else if (put < 0 && errno == EIO && terminal.output) {
+      // The terminal has gone: nobody sees the output, and the next read
+      // ends the program.
+      return static_cast<std::ptrdiff_t>(count);
+    } else if (put == 0 || errno != EINTR) {
+      if (put == 0) errno = EIO;
+      fail("standard output");
+    }
   }
 }
 
@@ -66,12 +125,11 @@ void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
-// Ctrl+Z: hands the shell the terminal as it was found, stops, and on
-// resuming takes key mode back and asks for a redraw.
+// Ctrl+Z: hands the shell the terminal as it was found and stops. The
+// resume comes through onContinue, as after any other stop.
 void onSuspend(int /*signal*/) {
   const int savedErrno = errno;
-  const bool keyMode = inKeyMode != 0;
-  if (keyMode) applyMode(terminal.original);
+  if (inKeyMode != 0) applyMode(terminal.original);
 
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -83,43 +141,64 @@ void onSuspend(int /*signal*/) {
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until resumed
   ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
   ::sigaction(SIGTSTP, &suspendAction, nullptr);
+  errno = savedErrno;
+}
 
-  if (keyMode) applyMode(terminal.keyMode);
+// Resumed from any stop (Ctrl+Z, SIGSTOP, a debugger): the shell may have
+// put its own modes on the terminal meanwhile, so key mode is taken back,
+// and the screen, which the shell wrote over, is redrawn.
+void onContinue(int /*signal*/) {
+  const int savedErrno = errno;
+  if (inKeyMode != 0) applyMode(terminal.keyMode);
   resumed = 1;
   errno = savedErrno;
 }
 
 // Installs `action` for `signal` unless the signal was ignored when the
 // program started (as under nohup), which is then respected.
-void install(int signal, const struct sigaction& action, struct sigaction& previous) {
-  ::sigaction(signal, nullptr, &previous);
-  if (previous.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
+void install(int signal, const struct sigaction& action) {
+  if (handledCount == handled.size()) return;
+  Handled& entry = handled[handledCount];
+  if (::sigaction(signal, nullptr, &entry.previous) != 0) return;
+  if (entry.previous.sa_handler == SIG_IGN) return;
+  entry.signal = signal;
+  ::sigaction(signal, &action, nullptr);
+  ++handledCount;
 }
 
 void installHandlers() {
   ::sigemptyset(&handledSignals);
   ::sigaddset(&handledSignals, SIGTSTP);
+  ::sigaddset(&handledSignals, SIGCONT);
   for (const int signal : endingSignals) ::sigaddset(&handledSignals, signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ::sigaddset(&handledSignals, signal);
+#endif
 
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
   ending.sa_mask = handledSignals;
   ending.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-    install(endingSignals[i], ending, previousEnding[i]);
-  }
-  // No SA_RESTART: a key read interrupted by the suspension returns, so
-  // the screen can be redrawn.
+  for (const int signal : endingSignals) install(signal, ending);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, ending);
+#endif
+  // No SA_RESTART: a key read interrupted by a stop returns, so the screen
+  // can be redrawn.
   suspendAction.sa_handler = onSuspend;
   suspendAction.sa_mask = handledSignals;
-  install(SIGTSTP, suspendAction, previousSuspend);
+  install(SIGTSTP, suspendAction);
+  struct sigaction resume {};
+  resume.sa_handler = onContinue;
+  resume.sa_mask = handledSignals;
+  install(SIGCONT, resume);
 }
 
 void restoreHandlers() {
-  ::sigaction(SIGTSTP, &previousSuspend, nullptr);
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-    ::sigaction(endingSignals[i], &previousEnding[i], nullptr);
+  for (std::size_t i = 0; i < handledCount; ++i) {
+    ::sigaction(handled[i].signal, &handled[i].previous, nullptr);
   }
+  handledCount = 0;
 }
 
 // Switches between key mode and the mode as found, with the handlers held
@@ -142,9 +221,18 @@ int readTerminalKey() {
     unsigned char key = 0;
     const ssize_t got = ::read(STDIN_FILENO, &key, 1);
     if (got == 1) return key;
-    if (got < 0 && errno == EINTR) continue;
-    return endOfInput;  // the terminal has gone
+    if (got == 0 || errno == EIO) return endOfInput;  // the terminal has gone
+    if (notReady()) {
+      awaitReady(STDIN_FILENO, POLLIN);
+    } else if (errno != EINTR) {
+      fail("standard input");
+    }
   }
+}
+
+bool dumbTerminal() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr && std::strcmp(type, "dumb") == 0;
 }
 
 }  // namespace
@@ -153,6 +241,7 @@ Console::Console() : streams_(readStandardInput, writeStandardOutput) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
   terminal.output = ::isatty(STDOUT_FILENO) == 1;
+  terminal.screen = terminal.output && !dumbTerminal();
   terminal.input =
       ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal.original) == 0;
   if (!terminal.input) return;
@@ -164,7 +253,6 @@ Console::Console() : streams_(readStandardInput, writeStandardOutput) {
 }
 
 Console::~Console() {
-  std::cout.flush();
   setKeyMode(false);
   if (terminal.input) restoreHandlers();
   consoleExists = false;
@@ -173,7 +261,7 @@ Console::~Console() {
 void Console::clear() {
   // Home, erase the screen, erase the scrollback.
   static constexpr char erase[] = "\x1b[H\x1b[2J\x1b[3J";
-  if (terminal.output) {
+  if (terminal.screen) {
     std::cout.write(erase, sizeof erase - 1);
   } else {
     std::cout.put('\f');

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <system_error>
 
 #include "console.h"
 #include "numbers.h"
@@ -38,21 +40,37 @@ struct Terminal {
 Terminal terminal;
 bool consoleExists = false;
 
+[[noreturn]] void failWithErrno(const char* channel) {
+  throw ChannelFailure(channel, std::error_code(errno, std::generic_category()));
+}
+
 // From a console, a line as typed and echoed by the console itself; a
 // Ctrl+Z ends what the line gives, and one at its start is an end of input
 // for this read alone. From a file or pipe, the runtime's text mode.
 std::ptrdiff_t readStandardInput(char* bytes, std::size_t count) {
   const auto size = static_cast<unsigned>(std::min(count, largestTransfer));
-  if (!terminal.input) return _read(0, bytes, size);
+  if (!terminal.input) {
+    const int got = _read(0, bytes, size);
+    if (got < 0) failWithErrno("standard input");
+    return got;
+  }
   DWORD got = 0;
-  if (ReadFile(terminal.inputHandle, bytes, size, &got, nullptr) == 0) return -1;
+  if (ReadFile(terminal.inputHandle, bytes, size, &got, nullptr) == 0) {
+    const auto error = static_cast<int>(GetLastError());
+    throw ChannelFailure("standard input", std::error_code(error, std::system_category()));
+  }
   const void* const stop = std::memchr(bytes, '\x1a', got);
   return stop == nullptr ? static_cast<std::ptrdiff_t>(got)
                          : static_cast<const char*>(stop) - bytes;
 }
 
 std::ptrdiff_t writeStandardOutput(const char* bytes, std::size_t count) {
-  return _write(1, bytes, static_cast<unsigned>(std::min(count, largestTransfer)));
+  const int put = _write(1, bytes, static_cast<unsigned>(std::min(count, largestTransfer)));
+  if (put <= 0) {
+    if (put == 0) errno = EIO;
+    failWithErrno("standard output");
+  }
+  return put;
 }
 
 void restoreModes() {
@@ -87,7 +105,6 @@ Console::Console() : streams_(readStandardInput, writeStandardOutput) {
 }
 
 Console::~Console() {
-  std::cout.flush();
   if (terminal.input || terminal.output) {
     restoreModes();
     SetConsoleCtrlHandler(onControl, FALSE);

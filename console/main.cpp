@@ -1,26 +1,32 @@
+#include <iostream>
+
 #include "console.h"
 #include "quadrato.h"
 #include "screen.h"
 
-#include <iostream>
-
 int main() {
-  console::Console console;
-  Quadrato quadrato;
-  double latoLetto = 0.0;
+  try {
+    console::Console console;
+    Quadrato quadrato;
+    double latoLetto = 0.0;
 
-  for (;;) {
-    console.clear();
-    console::writeScreen(std::cout, quadrato);
-    const int key = console.readKey();
-    if (key == 'e' || key == console::endOfInput) break;
-    if (key == 'i') {
-      console::writePrompt(std::cout);
-      // A failed entry leaves latoLetto as it was, and the square gets it again.
-      console.enterNumber(latoLetto);
-      quadrato.setLato(latoLetto);
+    for (;;) {
+      console.clear();
+      console::writeScreen(std::cout, quadrato);
+      const int key = console.readKey();
+      if (key == 'e' || key == console::endOfInput) break;
+      if (key == 'i') {
+        console::writePrompt(std::cout);
+        // A failed entry leaves latoLetto as it was, and the square gets it again.
+        console.enterNumber(latoLetto);
+        quadrato.setLato(latoLetto);
+      }
+      // Any other key, or a redraw request, just redraws.
     }
-    // Any other key, or a redraw request, just redraws.
+  } catch (const console::ChannelFailure& failure) {
+    // The console has put the terminal back by now.
+    std::cerr << "quadrato: " << failure.describe() << '\n';
+    return 1;
   }
   return 0;
 }

@@ -1,9 +1,21 @@
 #include "streams.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <ostream>
 
 namespace console {
+
+ChannelFailure::ChannelFailure(const char* channel, std::error_code reason)
+    : std::system_error(reason, channel), channel_(channel) {}
+
+std::string ChannelFailure::describe() const {
+  std::string reason = code().message();
+  // Some systems end their texts with a period and a line break.
+  reason.erase(reason.find_last_not_of(" .\r\n") + 1);
+  return std::string(channel_) + ": " + reason;
+}
 
 InputBuffer::InputBuffer(RawRead read) : read_(read) {}
 
@@ -21,15 +33,18 @@ OutputBuffer::OutputBuffer(RawWrite write) : write_(write) {
 
 bool OutputBuffer::drain() {
   const char* next = pbase();
-  while (next < pptr()) {
-    const std::ptrdiff_t put = write_(next, static_cast<std::size_t>(pptr() - next));
-    if (put <= 0) break;
-    next += put;
-  }
-  const bool drained = next == pptr();
-  // What could not be written is dropped: a closed output stays closed.
+  const char* const end = pptr();
+  // The buffer is emptied whatever happens: what a failed channel could not
+  // take is dropped.
   setp(buffer_.data(), buffer_.data() + buffer_.size());
-  return drained;
+  if (failed_) return false;
+  try {
+    while (next < end) next += write_(next, static_cast<std::size_t>(end - next));
+  } catch (...) {
+    failed_ = true;
+    throw;
+  }
+  return true;
 }
 
 OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
@@ -38,6 +53,18 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
   return c;
+}
+
+std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize count) {
+  std::streamsize copied = 0;
+  while (copied < count) {
+    if (pptr() == epptr() && !drain()) break;
+    const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), count - copied);
+    std::memcpy(pptr(), bytes + copied, static_cast<std::size_t>(room));
+    pbump(static_cast<int>(room));
+    copied += room;
+  }
+  return copied;
 }
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }
@@ -53,11 +80,21 @@ StandardStreams::StandardStreams(RawRead read, RawWrite write)
       output_(write),
       previousInput_(std::cin.rdbuf(&input_)),
       previousOutput_(std::cout.rdbuf(&output_)),
-      previousTie_(std::cin.tie(nullptr)) {
+      previousTie_(std::cin.tie(nullptr)),
+      previousInputExceptions_(std::cin.exceptions()),
+      previousOutputExceptions_(std::cout.exceptions()) {
   input_.tie(&output_);
+  // A stream operation that meets a failed channel passes the failure on
+  // instead of only setting badbit.
+  std::cin.exceptions(std::ios_base::badbit);
+  std::cout.exceptions(std::ios_base::badbit);
 }
 
 StandardStreams::~StandardStreams() {
+  std::cin.exceptions(previousInputExceptions_);
+  std::cout.exceptions(previousOutputExceptions_);
+  // Output is flushed before every wait for input, so nothing is left by
+  // now that a failure could lose.
   std::cout.flush();
   std::cin.tie(previousTie_);
   std::cin.rdbuf(previousInput_);

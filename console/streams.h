@@ -2,14 +2,30 @@
 
 #include <array>
 #include <cstddef>
-#include <iosfwd>
+#include <ios>
 #include <streambuf>
+#include <string>
+#include <system_error>
 
 namespace console {
 
+// A standard channel that failed for good: which one ("standard input",
+// "standard output") and the system's reason.
+class ChannelFailure : public std::system_error {
+ public:
+  ChannelFailure(const char* channel, std::error_code reason);
+  [[nodiscard]] const char* channel() const noexcept { return channel_; }
+  // "standard output: No space left on device", as the program reports it.
+  [[nodiscard]] std::string describe() const;
+
+ private:
+  const char* channel_;
+};
+
 // Raw transfers on a standard channel: each returns how many bytes it
-// moved, 0 at the end of input, or a negative number on an error. An
-// interrupted call is retried by the function itself.
+// moved (at least one for a write), 0 at the end of input, and throws
+// ChannelFailure when the channel has failed for good. Interruptions and
+// a channel that is not ready yet are waited out by the function itself.
 using RawRead = std::ptrdiff_t (*)(char* bytes, std::size_t count);
 using RawWrite = std::ptrdiff_t (*)(const char* bytes, std::size_t count);
 
@@ -35,18 +51,22 @@ class InputBuffer : public std::streambuf {
 };
 
 // Buffered writing through a RawWrite, flushed only on demand or when full.
+// Once the channel has failed, what is written is dropped and every flush
+// reports the failure.
 class OutputBuffer : public std::streambuf {
  public:
   explicit OutputBuffer(RawWrite write);
 
  protected:
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
   int sync() override;
 
  private:
   bool drain();
 
   RawWrite write_;
+  bool failed_ = false;
   std::array<char, 65536> buffer_{};
 };
 
@@ -59,7 +79,9 @@ int nextByte(std::istream& in);
 // For its lifetime, std::cin and std::cout run over these buffers instead of
 // the C stdio streams, and std::cout is flushed only when reading std::cin
 // must wait (std::cin's stream-level tie is lifted, the buffer's takes its
-// place). All is put back on destruction, after a last flush.
+// place). A ChannelFailure from either channel reaches the caller of the
+// stream operation. All is put back on destruction, with a last flush
+// that throws nothing.
 class StandardStreams {
  public:
   StandardStreams(RawRead read, RawWrite write);
@@ -75,6 +97,8 @@ class StandardStreams {
   std::streambuf* previousInput_;
   std::streambuf* previousOutput_;
   std::ostream* previousTie_;
+  std::ios_base::iostate previousInputExceptions_;
+  std::ios_base::iostate previousOutputExceptions_;
 };
 
 }  // namespace console

@@ -15,7 +15,9 @@ bool closed = false;
 
 std::ptrdiff_t writeSome(const char* bytes, std::size_t count) {
   ++writes;
-  if (closed) return -1;
+  if (closed) {
+    throw console::ChannelFailure("standard output", std::make_error_code(std::errc::broken_pipe));
+  }
   const std::size_t size = std::min<std::size_t>(count, 3);
   written.append(bytes, size);
   return static_cast<std::ptrdiff_t>(size);
@@ -50,11 +52,36 @@ TEST_F(OutputBufferTest, WritesWhenFull) {
   EXPECT_EQ(written, big);
 }
 
-TEST_F(OutputBufferTest, ReportsAClosedChannel) {
+TEST_F(OutputBufferTest, ReportsAClosedChannelAndStopsWritingToIt) {
   closed = true;
   out << "x";
   out.flush();
   EXPECT_TRUE(out.bad());
+  EXPECT_EQ(writes, 1);
+  out.clear();
+  out << "y";
+  out.flush();
+  EXPECT_TRUE(out.bad()) << "still failed";
+  EXPECT_EQ(writes, 1) << "a failed channel is not asked again";
+}
+
+TEST_F(OutputBufferTest, PassesTheFailureOnToAStreamThatAsksForIt) {
+  out.exceptions(std::ios_base::badbit);
+  out << "x";
+  closed = true;
+  try {
+    out.flush();
+    ADD_FAILURE() << "no failure";
+  } catch (const console::ChannelFailure& failure) {
+    EXPECT_EQ(failure.describe(), "standard output: Broken pipe");
+  }
+}
+
+TEST_F(OutputBufferTest, TakesLongTextsWhole) {
+  const std::string text(150000, 'q');
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  EXPECT_EQ(written, text);
 }
 
 std::ptrdiff_t readNothing(char* /*bytes*/, std::size_t /*count*/) { return 0; }
@@ -99,6 +126,22 @@ TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
   EXPECT_EQ(std::cin.tie(), &std::cout);
   EXPECT_EQ(std::cin.rdbuf(), in);
   EXPECT_EQ(std::cout.rdbuf(), out);
+}
+
+TEST(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
+  std::streambuf* const out = std::cout.rdbuf();
+  closed = true;
+  {
+    const console::StandardStreams streams(readNothing, writeSome);
+    std::cout << "screen";
+    EXPECT_THROW(std::cin.get(), console::ChannelFailure) << "the flush before the read";
+    std::cout << "more";
+  }
+  EXPECT_EQ(std::cout.rdbuf(), out);
+  EXPECT_EQ(std::cout.exceptions(), std::ios_base::goodbit);
+  std::cout.clear();
+  std::cin.clear();
+  closed = false;
 }
 
 }  // namespace

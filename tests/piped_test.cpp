@@ -47,6 +47,7 @@ std::string asWritten(const std::string& text) {
 TEST_P(Piped, WritesExactlyTheScreensAndEndsWithZero) {
   const e2e::PipedRun run = e2e::runPiped(e2e::programCommand(), GetParam().input);
   EXPECT_EQ(run.output, asWritten(GetParam().output));
+  EXPECT_EQ(run.errors, "");
   ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
 }
@@ -75,5 +76,54 @@ INSTANTIATE_TEST_SUITE_P(
         PipedCase{"EntryEndedByEndOfInput", "i", zero + prompt + zero},
         PipedCase{"HugeSide", "i1e200e", zero + prompt + pass("1e+200", "inf", "4e+200")}),
     [](const testing::TestParamInfo<PipedCase>& info) { return info.param.name; });
+
+// ---- Channels that fail ----
+
+struct FailingCase {
+  const char* name;
+  e2e::Output output;
+  e2e::Input input;
+  const char* error;  // the line on standard error
+  // Wine's runtime gives some reasons differently.
+  const char* wineError = nullptr;
+};
+
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingChannel : public testing::TestWithParam<FailingCase> {};
+
+// Nothing is retried and nothing more is read: the program ends at once
+// with one line on standard error and status 1.
+TEST_P(FailingChannel, EndsWithOneLineOnStandardErrorAndStatusOne) {
+  const FailingCase& c = GetParam();
+  if (e2e::windowsBuild() && c.input == e2e::Input::directory) {
+    GTEST_SKIP() << "Wine opens no directory as standard input";
+  }
+  const e2e::PipedRun run = e2e::runPiped(e2e::programCommand(), "xxi3\nxe", c.output, c.input);
+  const bool wine = e2e::windowsBuild() && c.wineError != nullptr;
+  EXPECT_EQ(run.errors, asWritten(wine ? c.wineError : c.error));
+  ASSERT_TRUE(WIFEXITED(run.status)) << "wait status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, FailingChannel,
+    testing::Values(FailingCase{"DiskFull", e2e::Output::full, e2e::Input::pipe,
+                                "quadrato: standard output: No space left on device\n"},
+                    FailingCase{"OutputClosed", e2e::Output::closed, e2e::Input::pipe,
+                                "quadrato: standard output: Bad file descriptor\n"},
+                    FailingCase{"ReaderGone", e2e::Output::readerGone, e2e::Input::pipe,
+                                "quadrato: standard output: Broken pipe\n",
+                                "quadrato: standard output: Invalid argument\n"},
+                    FailingCase{"InputIsADirectory", e2e::Output::pipe, e2e::Input::directory,
+                                "quadrato: standard input: Is a directory\n"}),
+    [](const testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
+
+TEST(FailingChannel, InputErrorComesAfterTheFirstScreen) {
+  if (e2e::windowsBuild()) GTEST_SKIP() << "Wine opens no directory as standard input";
+  const e2e::PipedRun run =
+      e2e::runPiped(e2e::programCommand(), "", e2e::Output::pipe, e2e::Input::directory);
+  EXPECT_EQ(run.output, zero) << "what was written before the read is shown";
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -30,14 +31,26 @@ int countBell(void* user) {
   return 1;
 }
 
+// What a child sets up before it runs its command.
+struct ChildSetup {
+  bool ignoreHangup = false;
+  bool ignorePipe = false;
+  const char* type = nullptr;  // TERM, when set
+};
+
 // Child side of a fork: resets what the test runner may have changed in
-// signal handling, then runs the command.
-[[noreturn]] void exec(const std::vector<std::string>& command, bool ignoreHangup) {
+// signal handling, then runs the command. A signal that dumps core leaves
+// no file behind.
+[[noreturn]] void exec(const std::vector<std::string>& command, const ChildSetup& setup) {
   for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
-  if (ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+  if (setup.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+  if (setup.ignorePipe) ::signal(SIGPIPE, SIG_IGN);
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  if (setup.type != nullptr) ::setenv("TERM", setup.type, 1);
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -104,7 +117,9 @@ void Terminal::start(const std::vector<std::string>& command, const Options& opt
   if (pid_ == 0) {
     ::close(master_);
     ::login_tty(slave_);
-    exec(command, options.ignoreHangup);
+    if (options.nonBlocking)
+      ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    exec(command, ChildSetup{options.ignoreHangup, false, options.type.c_str()});
   }
 }
 
@@ -185,6 +200,12 @@ termios Terminal::modes() const {
   return modes;
 }
 
+void Terminal::restoreInitialModes() const {
+  if (::tcsetattr(slave_, TCSANOW, &initial_) != 0) fail("tcsetattr");
+}
+
+pid_t Terminal::foreground() const { return ::tcgetpgrp(master_); }
+
 std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!status_) {
@@ -217,36 +238,59 @@ std::string expandTabs(std::string_view text) {
   return laid;
 }
 
-PipedRun runPiped(const std::vector<std::string>& command, std::string_view input) {
+PipedRun runPiped(const std::vector<std::string>& command, std::string_view input, Output output,
+                  Input from) {
   int in[2];
   int out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) fail("pipe");
+  int err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    fail("pipe");
+  }
+  if (output == Output::readerGone) {
+    ::close(out[0]);
+    out[0] = -1;
+  }
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    exec(command, false);
+    if (from == Input::directory) {
+      ::dup2(::open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO);
+    } else {
+      ::dup2(in[0], STDIN_FILENO);
+    }
+    if (output == Output::full) {
+      ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    } else if (output == Output::closed) {
+      ::close(STDOUT_FILENO);
+    } else {
+      ::dup2(out[1], STDOUT_FILENO);
+    }
+    ::dup2(err[1], STDERR_FILENO);
+    exec(command, ChildSetup{false, output == Output::readerGone, nullptr});
   }
   ::close(in[0]);
   ::close(out[1]);
+  ::close(err[1]);
   ::signal(SIGPIPE, SIG_IGN);  // the program may end before taking all its input
   ::fcntl(in[1], F_SETFL, O_NONBLOCK);
   PipedRun run;
-  // Feeds the input and drains the output together, so that neither side
+  // Feeds the input and drains both outputs together, so that no side
   // waits on a full pipe.
   bool writing = true;
-  if (input.empty()) {
+  if (input.empty() || from != Input::pipe) {
     ::close(in[1]);
     writing = false;
   }
-  for (;;) {
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {writing ? in[1] : -1, POLLOUT, 0}};
-    if (::poll(fds, 2, static_cast<int>(patience.count())) <= 0) {
+  std::string* const sinks[] = {&run.output, &run.errors};
+  int open[] = {out[0], err[0]};
+  while (open[0] >= 0 || open[1] >= 0) {
+    pollfd fds[3] = {
+        {open[0], POLLIN, 0}, {open[1], POLLIN, 0}, {writing ? in[1] : -1, POLLOUT, 0}};
+    if (::poll(fds, 3, static_cast<int>(patience.count())) <= 0) {
       ::kill(pid, SIGKILL);  // hung: its status tells
       break;
     }
-    if (fds[1].revents != 0) {
+    if (fds[2].revents != 0) {
       const ssize_t put = ::write(in[1], input.data(), input.size());
       if (put > 0) input.remove_prefix(static_cast<std::size_t>(put));
       if (put < 0 && errno != EAGAIN && errno != EINTR) input = {};
@@ -255,15 +299,22 @@ PipedRun runPiped(const std::vector<std::string>& command, std::string_view inpu
         writing = false;
       }
     }
-    if (fds[0].revents != 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].revents == 0) continue;
       char bytes[65536];
-      const ssize_t got = ::read(out[0], bytes, sizeof bytes);
-      if (got <= 0) break;
-      run.output.append(bytes, static_cast<std::size_t>(got));
+      const ssize_t got = ::read(open[i], bytes, sizeof bytes);
+      if (got > 0) {
+        sinks[i]->append(bytes, static_cast<std::size_t>(got));
+      } else {
+        ::close(open[i]);
+        open[i] = -1;
+      }
     }
   }
   if (writing) ::close(in[1]);
-  ::close(out[0]);
+  for (const int fd : open) {
+    if (fd >= 0) ::close(fd);
+  }
   ::waitpid(pid, &run.status, 0);
   return run;
 }

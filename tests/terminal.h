@@ -34,7 +34,9 @@ bool windowsBuild();
 class Terminal {
  public:
   struct Options {
-    bool ignoreHangup = false;  // start with SIGHUP ignored, as nohup does
+    bool ignoreHangup = false;   // start with SIGHUP ignored, as nohup does
+    bool nonBlocking = false;    // the terminal's file description left O_NONBLOCK
+    std::string type = "xterm";  // TERM
     int rows = 24;
     int columns = 80;
   };
@@ -69,6 +71,11 @@ class Terminal {
   // The terminal's modes as the program last left them.
   [[nodiscard]] termios modes() const;
   [[nodiscard]] const termios& initialModes() const { return initial_; }
+  // Puts the modes the terminal started with back, as a shell does for
+  // itself when a job stops.
+  void restoreInitialModes() const;
+  // The terminal's foreground process group: the job a shell runs there.
+  [[nodiscard]] pid_t foreground() const;
 
   [[nodiscard]] pid_t pid() const { return pid_; }
   // Waits for the command to end, rendering its output meanwhile; its
@@ -96,10 +103,26 @@ std::string expandTabs(std::string_view text);
 
 struct PipedRun {
   std::string output;
-  int status = -1;  // wait status
+  std::string errors;  // what it wrote to standard error
+  int status = -1;     // wait status
+};
+
+// Where a piped run's standard output goes.
+enum class Output {
+  pipe,        // a pipe that is read to the end
+  full,        // /dev/full: every write fails with ENOSPC
+  closed,      // no descriptor at all
+  readerGone,  // a pipe whose reader has gone, with SIGPIPE ignored
+};
+
+// Where a piped run's standard input comes from.
+enum class Input {
+  pipe,       // a pipe that carries the input, then ends
+  directory,  // "/": every read fails with EISDIR
 };
 
 // Runs `command` with `input` as its whole standard input, through pipes.
-PipedRun runPiped(const std::vector<std::string>& command, std::string_view input);
+PipedRun runPiped(const std::vector<std::string>& command, std::string_view input,
+                  Output output = Output::pipe, Input from = Input::pipe);
 
 }  // namespace e2e

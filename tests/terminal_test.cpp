@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,8 +45,7 @@ bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) 
 // the Windows build Wine's repaint of the cleared buffer from the top left.
 std::string clearMark() { return e2e::windowsBuild() ? "\x1b[H\x1b[K" : "\x1b[2J"; }
 
-std::size_t clears(const std::string& output) {
-  const std::string mark = clearMark();
+std::size_t occurrences(const std::string& output, const std::string& mark) {
   std::size_t count = 0;
   for (std::size_t at = output.find(mark); at != std::string::npos;
        at = output.find(mark, at + 1)) {
@@ -53,6 +53,8 @@ std::size_t clears(const std::string& output) {
   }
   return count;
 }
+
+std::size_t clears(const std::string& output) { return occurrences(output, clearMark()); }
 
 #define SKIP_ON_WINDOWS(why) \
   if (e2e::windowsBuild()) GTEST_SKIP() << why
@@ -179,6 +181,21 @@ TEST_F(OnTerminal, NegativeSideRingsTheBellAndKeepsTheSquare) {
       << "the refusal stands below the echoed side, before the next screen";
 }
 
+// Some terminals (VTE, PuTTY) push an erased screen into their scrollback,
+// so a clear that left the scrollback would pile old screens up above.
+TEST_F(OnTerminal, EveryClearErasesTheScrollbackToo) {
+  SKIP_ON_WINDOWS("the Console API clears the whole buffer");
+  ASSERT_TRUE(redrawsAfter("x"));
+  enterSide("3");
+  ASSERT_TRUE(shows("3", "9", "12")) << dump();
+  const std::string& out = term_.output();
+  const std::string erase = "\x1b[H\x1b[2J\x1b[3J";
+  EXPECT_EQ(out.rfind(erase, 0), 0U) << "the first screen starts cleared";
+  EXPECT_EQ(occurrences(out, erase), 3U);
+  EXPECT_EQ(occurrences(out, "\x1b[2J"), 3U);
+  EXPECT_EQ(occurrences(out, "\x1b[3J"), 3U);
+}
+
 TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
   std::vector<std::string> keys = {"I", "E", "5", " ", "\r", "x", "\x04"};
   // Wine's console holds a lone Escape back, waiting for a sequence.
@@ -265,10 +282,36 @@ TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
   expectEndedBy(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP),
+// Every signal whose default action ends a process.
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled,
+                         testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
+                                         SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                         SIGPOLL, SIGSTKFLT, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
+                                         SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& info) {
+                           if (info.param == SIGRTMIN) return std::string("RTMIN");
+                           if (info.param == SIGRTMAX) return std::string("RTMAX");
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// The program's output read by a command that goes away: the next write
+// meets SIGPIPE, which ends the program with the terminal put back.
+TEST(ReaderOfTheOutput, GoneEndsTheProgramBySigpipeWithTheTerminalAsItWas) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  e2e::Terminal term(
+      {"/bin/sh", "-c", "(" + programCommandLine() + "; echo \"ended $?\" >&2) | head -c 300"});
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  // A redraw at a time, until head has had its bytes and gone.
+  std::optional<int> status;
+  for (int key = 0; key < 20 && !status; ++key) {
+    term.type("x");
+    status = term.waitForExit(200ms);
+  }
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_NE(term.output().find("ended " + std::to_string(128 + SIGPIPE)), std::string::npos)
+      << term.output();
+  EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
+}
 
 TEST_F(OnTerminal, HangUpEndsTheProgram) {
   SKIP_ON_WINDOWS("POSIX hang-up");
@@ -277,6 +320,55 @@ TEST_F(OnTerminal, HangUpEndsTheProgram) {
   ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+// A program that ran before left the terminal's file description
+// non-blocking: reads and writes that are not ready are waited for.
+class NonBlockingTerminal : public OnTerminal {
+ protected:
+  NonBlockingTerminal() : OnTerminal(options()) {}
+  static e2e::Terminal::Options options() {
+    e2e::Terminal::Options options;
+    options.nonBlocking = true;
+    return options;
+  }
+};
+
+TEST_F(NonBlockingTerminal, SessionRunsAsOnAnyTerminal) {
+  SKIP_ON_WINDOWS("POSIX file descriptions");
+  term_.settle();
+  EXPECT_FALSE(term_.waitForExit(100ms).has_value()) << "waits for a key";
+  enterSide("3");
+  EXPECT_TRUE(shows("3", "9", "12")) << dump();
+  term_.type("e");
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+// TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
+TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
+  SKIP_ON_WINDOWS("TERM is for POSIX terminals");
+  e2e::Terminal::Options options;
+  options.type = "dumb";
+  e2e::Terminal term(e2e::programCommand(), options);
+  const auto showsLine = [&](const std::string& text) {
+    return term.waitUntil([&] {
+      const std::vector<std::string> lines = term.screen();
+      return std::find(lines.begin(), lines.end(), text) != lines.end();
+    });
+  };
+  ASSERT_TRUE(showsLine(menuLine));
+  term.type("i");
+  ASSERT_TRUE(showsLine(promptLine)) << "the key needed no Enter";
+  term.type("3\r");
+  EXPECT_TRUE(showsLine(expandTabs("\tlato attuale : 3\tarea : 9\tperimetro : 12")));
+  term.type("e");
+  ASSERT_TRUE(term.waitForExit().has_value());
+  EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "an escape sequence was written";
+  EXPECT_EQ(std::count(term.output().begin(), term.output().end(), '\f'), 2);
 }
 
 class NoHangupSignal : public OnTerminal {
@@ -293,35 +385,112 @@ TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
-// Ctrl+Z and fg under a shell with job control.
-TEST(JobControl, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
-  SKIP_ON_WINDOWS("POSIX job control");
-  e2e::Terminal shell({"/bin/sh", "-i"});
-  shell.type(programCommandLine() + "\r");
-  ASSERT_TRUE(shell.waitForLine(9, menuLine));
-  ASSERT_TRUE(shell.waitUntil([&] { return inKeyMode(shell.modes()); }));
-
-  shell.type("\x1a");
-  EXPECT_TRUE(shell.waitUntil([&] { return sameModes(shell.modes(), shell.initialModes()); }))
-      << "the shell gets the terminal as it was";
-  shell.settle();
-  EXPECT_NE(shell.screen(), squareScreen("0", "0", "0")) << "the shell has written";
-
-  shell.type("fg\r");
-  EXPECT_TRUE(shell.waitUntil([&] { return shell.screen() == squareScreen("0", "0", "0"); }))
-      << "redrawn after fg";
-  EXPECT_TRUE(shell.waitUntil([&] { return inKeyMode(shell.modes()); }));
-
-  shell.type("i");
-  ASSERT_TRUE(shell.waitForLine(promptRow, promptLine));
-  shell.type("3\r");
-  EXPECT_TRUE(shell.waitUntil([&] { return shell.screen() == squareScreen("3", "9", "12"); }));
-  shell.type("e");
-  EXPECT_TRUE(shell.waitUntil([&] { return sameModes(shell.modes(), shell.initialModes()); }));
-  shell.type("exit\r");
-  const auto status = shell.waitForExit();
+TEST_F(NoHangupSignal, HangUpSignalWhileTheTerminalStaysIsIgnored) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  ::kill(term_.pid(), SIGHUP);
+  EXPECT_FALSE(term_.waitForExit(300ms).has_value()) << "ended by an ignored signal";
+  expectKeyMode(true);
+  enterSide("3");
+  EXPECT_TRUE(shows("3", "9", "12")) << dump();
+  term_.type("e");
+  const auto status = term_.waitForExit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+// The program started from an interactive shell, with job control.
+class UnderShell : public testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_ON_WINDOWS("POSIX job control");
+    shell_.type(programCommandLine() + "\r");
+    ASSERT_TRUE(shell_.waitForLine(9, menuLine));
+    ASSERT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+  }
+
+  bool showsSquare(const std::string& lato, const std::string& area, const std::string& perimetro) {
+    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
+    return shell_.waitUntil([&] { return shell_.screen() == expected; });
+  }
+
+  bool backToTheShell() {
+    return shell_.waitUntil([&] { return sameModes(shell_.modes(), shell_.initialModes()); });
+  }
+
+  void quitAndExitTheShell() {
+    shell_.type("e");
+    EXPECT_TRUE(backToTheShell());
+    shell_.type("exit\r");
+    const auto status = shell_.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status));
+  }
+
+  e2e::Terminal shell_{{"/bin/sh", "-i"}};
+};
+
+TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
+  shell_.type("\x1a");
+  EXPECT_TRUE(backToTheShell()) << "the shell gets the terminal as it was";
+  shell_.settle();
+  EXPECT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
+
+  shell_.type("fg\r");
+  EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
+  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+
+  shell_.type("i");
+  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
+  shell_.type("3\r");
+  EXPECT_TRUE(showsSquare("3", "9", "12"));
+  quitAndExitTheShell();
+}
+
+// Stopped from outside (SIGSTOP, a debugger), meanwhile the shell puts its
+// own modes on the terminal: after fg the program takes key mode back.
+TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
+  const pid_t job = shell_.foreground();
+  ASSERT_GT(job, 0);
+  ::kill(-job, SIGSTOP);
+  ASSERT_TRUE(shell_.waitUntil([&] { return shell_.foreground() != job; }))
+      << "the shell takes the terminal back";
+  shell_.restoreInitialModes();
+  shell_.settle();
+  ASSERT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
+
+  shell_.type("fg\r");
+  EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
+  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+  shell_.type("i");
+  EXPECT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "a key without Enter";
+  shell_.type("3\r");
+  EXPECT_TRUE(showsSquare("3", "9", "12"));
+  quitAndExitTheShell();
+}
+
+// The terminal drops the half-typed line at Ctrl+Z; what is typed after fg
+// is the number, and the entry goes on as if never interrupted.
+TEST_F(UnderShell, SuspendWhileTypingANumberKeepsTheEntryGoing) {
+  shell_.type("i");
+  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
+  shell_.type("12");
+  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine + " 12"));
+  shell_.type("\x1a");
+  EXPECT_TRUE(backToTheShell());
+  shell_.settle();
+  shell_.type("fg\r");
+  shell_.settle();
+  EXPECT_TRUE(sameModes(shell_.modes(), shell_.initialModes()))
+      << "the number is typed in line mode";
+  shell_.type("5\r");
+  EXPECT_TRUE(showsSquare("5", "25", "20"));
+  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+  shell_.type("i");
+  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "keys need no Enter";
+  shell_.type("2.5\r");
+  EXPECT_TRUE(showsSquare("2.5", "6.25", "10"));
+  quitAndExitTheShell();
 }
 
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
