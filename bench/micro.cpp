@@ -46,11 +46,18 @@ struct Sink : std::streambuf {
   int_type overflow(int_type c) override { return c; }
 };
 
+// A screen rendered anew at every pass: the square alternates between two
+// sides, so the kept screen never serves.
 void writeScreen(benchmark::State& state) {
   Sink sink;
   std::ostream out(&sink);
-  const Quadrato quadrato(2.5);
-  for (auto _ : state) console::writeScreen(out, quadrato);
+  const Quadrato squares[2] = {Quadrato(2.5), Quadrato(3.5)};
+  console::Screen screen;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    screen.write(out, squares[next]);
+    next ^= 1U;
+  }
 }
 BENCHMARK(writeScreen);
 

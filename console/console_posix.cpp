@@ -17,6 +17,7 @@
 
 #include "console.h"
 #include "numbers.h"
+#include "screen.h"
 
 namespace console {
 namespace {
@@ -262,9 +263,9 @@ void Console::clear() {
   // Home, erase the screen, erase the scrollback.
   static constexpr char erase[] = "\x1b[H\x1b[2J\x1b[3J";
   if (terminal.screen) {
-    std::cout.write(erase, sizeof erase - 1);
+    put(std::cout, erase, sizeof erase - 1);
   } else {
-    std::cout.put('\f');
+    std::cout.rdbuf()->sputc('\f');  // fails only once output has failed
   }
 }
 

@@ -7,12 +7,13 @@
 int main() {
   try {
     console::Console console;
+    console::Screen screen;
     Quadrato quadrato;
     double latoLetto = 0.0;
 
     for (;;) {
       console.clear();
-      console::writeScreen(std::cout, quadrato);
+      screen.write(std::cout, quadrato);
       const int key = console.readKey();
       if (key == 'e' || key == console::endOfInput) break;
       if (key == 'i') {

@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{1e-200, "1e-200"}, FormatCase{-1.5e-300, "-1.5e-300"},
                     FormatCase{std::numeric_limits<double>::infinity(), "inf"},
                     FormatCase{std::numeric_limits<double>::quiet_NaN(), "nan"},
+                    FormatCase{-std::numeric_limits<double>::infinity(), "-inf"},
+                    FormatCase{-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+                    FormatCase{100000, "100000"}, FormatCase{999999, "999999"},
+                    FormatCase{0.00012, "0.00012"}, FormatCase{1e100, "1e+100"},
                     FormatCase{std::numeric_limits<double>::max(), "1.79769e+308"},
                     FormatCase{std::numeric_limits<double>::denorm_min(), "4.94066e-324"}));
 
@@ -145,6 +149,92 @@ INSTANTIATE_TEST_SUITE_P(Refused, ReadNumber,
                                          ReadCase{"-", false, untouched, State::failEof, ""},
                                          ReadCase{"", false, untouched, State::failEof, ""},
                                          ReadCase{" \n\t ", false, untouched, State::failEof, ""}));
+
+// ---- Number texts of any length ----
+
+// `digits` (a decimal integer) multiplied by 5 `times` times: with the
+// exponent -times, the exact decimal text of digits × 2^-times.
+std::string timesFive(std::string digits, int times) {
+  for (int n = 0; n < times; ++n) {
+    int carry = 0;
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+      const int product = (*d - '0') * 5 + carry;
+      *d = static_cast<char>('0' + product % 10);
+      carry = product / 10;
+    }
+    if (carry != 0) digits.insert(digits.begin(), static_cast<char>('0' + carry));
+  }
+  return digits;
+}
+
+// Exactly halfway between the largest subnormal and the least normal
+// double: (2^53 - 1) × 2^-1075, 768 significant digits.
+const std::string subnormalTop = timesFive("9007199254740991", 1075);
+// Exactly halfway between 0 and the least subnormal: 2^-1075.
+const std::string leastHalf = timesFive("1", 1075);
+// Exactly halfway between 1 and the double after it: 1 + 2^-53.
+const std::string oneHalf = "1." + timesFive("1", 53).insert(0, 15, '0');
+const std::string tenMillionZeros(10'000'000, '0');
+const std::string millionZeros(1'000'000, '0');
+const std::string millionNines(1'000'000, '9');
+
+constexpr double leastNormal = std::numeric_limits<double>::min();
+const double largestSubnormal = std::nextafter(leastNormal, 0.0);
+const double afterOne = std::nextafter(1.0, 2.0);
+constexpr double leastSubnormal = std::numeric_limits<double>::denorm_min();
+
+struct LongCase {
+  const char* name;
+  std::string text;  // read as text + "\n"
+  bool taken;
+  double value;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class LongNumber : public testing::TestWithParam<LongCase> {};
+
+TEST_P(LongNumber, IsReadWholeAndRoundedCorrectly) {
+  const LongCase& c = GetParam();
+  std::istringstream in(c.text + "\n");
+  double value = untouched;
+  EXPECT_EQ(console::readNumber(in, value), c.taken);
+  const double expected = c.taken ? c.value : untouched;
+  EXPECT_EQ(value, expected);
+  EXPECT_EQ(std::signbit(value), std::signbit(expected));
+  EXPECT_EQ(rest(in), "\n") << "the whole text is consumed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongNumber,
+    testing::Values(
+        LongCase{"Halfway768DigitsTiesToEven", subnormalTop + "e-1075", true, leastNormal},
+        LongCase{"Below767Digits", subnormalTop.substr(0, 767) + "e-1074", true,
+                 largestSubnormal},
+        LongCase{"Below769Digits", subnormalTop.substr(0, 767) + "49e-1076", true,
+                 largestSubnormal},
+        LongCase{"Above769Digits", subnormalTop + "1e-1076", true, leastNormal},
+        LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
+        LongCase{"OneAboveHalfway768Digits", oneHalf + std::string(713, '0') + "1", true,
+                 afterOne},
+        LongCase{"OneAboveHalfway769Digits", oneHalf + std::string(714, '0') + "1", true,
+                 afterOne},
+        LongCase{"OneAboveHalfwayTenMillionPlacesOn", oneHalf + tenMillionZeros + "1", true,
+                 afterOne},
+        LongCase{"HalfTheLeastSubnormalRoundsToZero", leastHalf + "e-1075", false, 0},
+        LongCase{"HalfTheLeastSubnormalAndABitMore",
+                 leastHalf.substr(0, 1) + "." + leastHalf.substr(1) + tenMillionZeros + "1e-324",
+                 true, leastSubnormal},
+        LongCase{"MillionLeadingZeros", millionZeros + "1.5", true, 1.5},
+        LongCase{"MillionZerosAfterThePoint", "-0." + millionZeros + "15e1000001", true, -1.5},
+        LongCase{"ThreeAndAMillionZerosScaledBack", "3" + millionZeros + "e-1000000", true, 3},
+        LongCase{"MillionDigitExponent", "1e" + millionNines, false, 0},
+        LongCase{"MillionDigitNegativeExponent", "1e-" + millionNines, false, 0},
+        LongCase{"MillionDigitExponentOfLeadingZeros", "2.5e" + millionZeros + "2", true, 250},
+        LongCase{"ZeroWithAHugeExponent", "0e" + millionNines, true, 0},
+        LongCase{"MinusZeroWithAHugeNegativeExponent", "-0.000e-" + millionNines, true, -0.0},
+        LongCase{"MillionDigitsOverflow", "1" + millionZeros, false, 0}),
+    [](const testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 TEST(ReadNumber, FailsAtOnceUnlessTheStreamIsGood) {
   for (const ios_base::iostate before : {ios_base::failbit, ios_base::eofbit, ios_base::badbit}) {

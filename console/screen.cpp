@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -16,9 +18,9 @@ constexpr char perimeterLabel[] = "\tperimetro : ";
 constexpr char menu[] = "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
 constexpr char prompt[] = "\n\n\n\tinserisci il nuovo lato : ";
 
-// The whole screen is built in one piece and handed over in one write.
-constexpr std::size_t screenSize = sizeof title + sizeof sideLabel + sizeof areaLabel +
-                                   sizeof perimeterLabel + sizeof menu + 3 * maxNumberText;
+constexpr std::size_t textsSize =
+    sizeof title + sizeof sideLabel + sizeof areaLabel + sizeof perimeterLabel + sizeof menu;
+static_assert(textsSize + 3 * maxNumberText <= Screen::capacity, "a screen fits");
 
 template <std::size_t N>
 char* append(char* out, const char (&text)[N]) {
@@ -26,10 +28,9 @@ char* append(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
-}  // namespace
-
-void writeScreen(std::ostream& out, const Quadrato& quadrato) {
-  char screen[screenSize];
+// Renders the whole screen into `screen`, which has Screen::capacity
+// bytes, and returns its end.
+char* render(char* screen, const Quadrato& quadrato) {
   char* end = append(screen, title);
   end = append(end, sideLabel);
   end = formatNumber(end, quadrato.getLato());
@@ -37,10 +38,33 @@ void writeScreen(std::ostream& out, const Quadrato& quadrato) {
   end = formatNumber(end, quadrato.getArea());
   end = append(end, perimeterLabel);
   end = formatNumber(end, quadrato.getPerimetro());
-  end = append(end, menu);
-  out.write(screen, end - screen);
+  return append(end, menu);
 }
 
-void writePrompt(std::ostream& out) { out.write(prompt, sizeof prompt - 1); }
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+void put(std::ostream& out, const char* text, std::size_t size) {
+  const auto count = static_cast<std::streamsize>(size);
+  if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
+}
+
+void writePrompt(std::ostream& out) { put(out, prompt, sizeof prompt - 1); }
+
+void Screen::write(std::ostream& out, const Quadrato& quadrato) {
+  const std::array<std::uint64_t, 3> values{bitsOf(quadrato.getLato()), bitsOf(quadrato.getArea()),
+                                            bitsOf(quadrato.getPerimetro())};
+  if (!rendered_ || values != shown_) {
+    size_ = static_cast<std::size_t>(render(text_.data(), quadrato) - text_.data());
+    shown_ = values;
+    rendered_ = true;
+  }
+  put(out, text_.data(), size_);
+}
 
 }  // namespace console

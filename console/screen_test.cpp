@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -11,8 +12,13 @@ namespace {
 
 std::string screenOf(const Quadrato& quadrato) {
   std::ostringstream out;
-  console::writeScreen(out, quadrato);
+  console::Screen().write(out, quadrato);
   return out.str();
+}
+
+std::string screenWith(const std::string& values) {
+  return "\n\t\t\tClasse quadrato\n\n\n\tlato attuale : " + values +
+         "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
 }
 
 TEST(Screen, ShowsTitleValuesAndMenu) {
@@ -20,18 +26,35 @@ TEST(Screen, ShowsTitleValuesAndMenu) {
             "\n\t\t\tClasse quadrato\n\n"
             "\n\tlato attuale : 0\tarea : 0\tperimetro : 0"
             "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
-  EXPECT_EQ(screenOf(Quadrato(2.5)),
-            "\n\t\t\tClasse quadrato\n\n"
-            "\n\tlato attuale : 2.5\tarea : 6.25\tperimetro : 10"
-            "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
+  EXPECT_EQ(screenOf(Quadrato(2.5)), screenWith("2.5\tarea : 6.25\tperimetro : 10"));
 }
 
 TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_EQ(screenOf(Quadrato(1.23456789e-300)),
-            "\n\t\t\tClasse quadrato\n\n"
-            "\n\tlato attuale : 1.23457e-300\tarea : 0\tperimetro : 4.93827e-300"
-            "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
+            screenWith("1.23457e-300\tarea : 0\tperimetro : 4.93827e-300"));
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
+}
+
+// One Screen over a run: what it writes follows the square at every pass.
+TEST(Screen, FollowsEveryChangeOfTheSquare) {
+  console::Screen screen;
+  Quadrato quadrato;
+  const auto shown = [&] {
+    std::ostringstream out;
+    screen.write(out, quadrato);
+    return out.str();
+  };
+  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0"));
+  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0")) << "unchanged";
+  quadrato.setLato(-0.0);
+  EXPECT_EQ(shown(), screenWith("-0\tarea : 0\tperimetro : -0")) << "-0 is not 0";
+  quadrato.setLato(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(shown(), screenWith("nan\tarea : nan\tperimetro : nan"));
+  EXPECT_EQ(shown(), screenWith("nan\tarea : nan\tperimetro : nan"));
+  quadrato.setLato(3);
+  EXPECT_EQ(shown(), screenWith("3\tarea : 9\tperimetro : 12"));
+  quadrato.setLato(0.0);
+  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0"));
 }
 
 TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {

@@ -1,6 +1,5 @@
 #include "streams.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <ostream>
@@ -56,15 +55,11 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c) {
 }
 
 std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize count) {
-  std::streamsize copied = 0;
-  while (copied < count) {
-    if (pptr() == epptr() && !drain()) break;
-    const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), count - copied);
-    std::memcpy(pptr(), bytes + copied, static_cast<std::size_t>(room));
-    pbump(static_cast<int>(room));
-    copied += room;
-  }
-  return copied;
+  // What does not fit goes the general way, through overflow and drain.
+  if (count > epptr() - pptr()) return std::streambuf::xsputn(bytes, count);
+  std::memcpy(pptr(), bytes, static_cast<std::size_t>(count));
+  pbump(static_cast<int>(count));
+  return count;
 }
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }

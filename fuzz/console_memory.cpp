@@ -1,0 +1,59 @@
+// The console over memory, for running the whole program inside a fuzz
+// target: standard input is a byte string handed out in chunks, standard
+// output a string, and the console behaves as with piped input and output
+// (a form feed per clear, a key per byte).
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+#include "console.h"
+#include "console_memory.h"
+#include "numbers.h"
+
+namespace memory {
+
+std::string_view input;
+std::size_t chunk = 1;
+std::string output;
+
+namespace {
+
+std::size_t handedOut = 0;
+
+std::ptrdiff_t readInput(char* bytes, std::size_t count) {
+  const std::size_t size = std::min({count, chunk, input.size() - handedOut});
+  std::memcpy(bytes, input.data() + handedOut, size);
+  handedOut += size;
+  return static_cast<std::ptrdiff_t>(size);
+}
+
+std::ptrdiff_t writeOutput(const char* bytes, std::size_t count) {
+  output.append(bytes, count);
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+}  // namespace
+
+void reset(std::string_view bytes, std::size_t chunkSize) {
+  input = bytes;
+  chunk = chunkSize;
+  handedOut = 0;
+  output.clear();
+}
+
+}  // namespace memory
+
+namespace console {
+
+Console::Console() : streams_(memory::readInput, memory::writeOutput) {}
+
+Console::~Console() = default;
+
+void Console::clear() { std::cout.put('\f'); }
+
+int Console::readKey() { return nextByte(std::cin); }
+
+bool Console::enterNumber(double& value) { return console::enterNumber(std::cin, value); }
+
+}  // namespace console
