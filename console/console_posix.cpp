@@ -263,7 +263,7 @@ void Console::clear() {
   // Home, erase the screen, erase the scrollback.
   static constexpr char erase[] = "\x1b[H\x1b[2J\x1b[3J";
   if (terminal.screen) {
-    put(std::cout, erase, sizeof erase - 1);
+    putBulk(std::cout, erase, sizeof erase - 1);
   } else {
     std::cout.rdbuf()->sputc('\f');  // fails only once output has failed
   }

@@ -187,7 +187,7 @@ char* formatGeneral(char* out, double value) {
   for (; *c != 'e'; ++c) {
     if (isDigit(*c)) digits[count++] = *c;
   }
-  const int exponent = std::atoi(c + 1);
+  const auto exponent = static_cast<int>(std::strtol(c + 1, nullptr, 10));
 
   if (std::signbit(value)) *out++ = '-';
   std::size_t shown = count;  // trailing zeros dropped

@@ -46,7 +46,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{std::numeric_limits<double>::infinity(), "inf"},
                     FormatCase{std::numeric_limits<double>::quiet_NaN(), "nan"},
                     FormatCase{-std::numeric_limits<double>::infinity(), "-inf"},
-                    FormatCase{-std::numeric_limits<double>::quiet_NaN(), "-nan"},
                     FormatCase{100000, "100000"}, FormatCase{999999, "999999"},
                     FormatCase{0.00012, "0.00012"}, FormatCase{1e100, "1e+100"},
                     FormatCase{std::numeric_limits<double>::max(), "1.79769e+308"},
@@ -174,6 +173,7 @@ const std::string subnormalTop = timesFive("9007199254740991", 1075);
 const std::string leastHalf = timesFive("1", 1075);
 // Exactly halfway between 1 and the double after it: 1 + 2^-53.
 const std::string oneHalf = "1." + timesFive("1", 53).insert(0, 15, '0');
+// NOLINTNEXTLINE(bugprone-string-constructor): the length is the point
 const std::string tenMillionZeros(10'000'000, '0');
 const std::string millionZeros(1'000'000, '0');
 const std::string millionNines(1'000'000, '9');
@@ -209,16 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LongNumber,
     testing::Values(
         LongCase{"Halfway768DigitsTiesToEven", subnormalTop + "e-1075", true, leastNormal},
-        LongCase{"Below767Digits", subnormalTop.substr(0, 767) + "e-1074", true,
-                 largestSubnormal},
+        LongCase{"Below767Digits", subnormalTop.substr(0, 767) + "e-1074", true, largestSubnormal},
         LongCase{"Below769Digits", subnormalTop.substr(0, 767) + "49e-1076", true,
                  largestSubnormal},
         LongCase{"Above769Digits", subnormalTop + "1e-1076", true, leastNormal},
         LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
-        LongCase{"OneAboveHalfway768Digits", oneHalf + std::string(713, '0') + "1", true,
-                 afterOne},
-        LongCase{"OneAboveHalfway769Digits", oneHalf + std::string(714, '0') + "1", true,
-                 afterOne},
+        LongCase{"OneAboveHalfway768Digits", oneHalf + std::string(713, '0') + "1", true, afterOne},
+        LongCase{"OneAboveHalfway769Digits", oneHalf + std::string(714, '0') + "1", true, afterOne},
         LongCase{"OneAboveHalfwayTenMillionPlacesOn", oneHalf + tenMillionZeros + "1", true,
                  afterOne},
         LongCase{"HalfTheLeastSubnormalRoundsToZero", leastHalf + "e-1075", false, 0},

@@ -49,12 +49,12 @@ std::uint64_t bitsOf(double value) {
 
 }  // namespace
 
-void put(std::ostream& out, const char* text, std::size_t size) {
+void putBulk(std::ostream& out, const char* text, std::size_t size) {
   const auto count = static_cast<std::streamsize>(size);
   if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
 }
 
-void writePrompt(std::ostream& out) { put(out, prompt, sizeof prompt - 1); }
+void writePrompt(std::ostream& out) { putBulk(out, prompt, sizeof prompt - 1); }
 
 void Screen::write(std::ostream& out, const Quadrato& quadrato) {
   const std::array<std::uint64_t, 3> values{bitsOf(quadrato.getLato()), bitsOf(quadrato.getArea()),
@@ -64,7 +64,7 @@ void Screen::write(std::ostream& out, const Quadrato& quadrato) {
     shown_ = values;
     rendered_ = true;
   }
-  put(out, text_.data(), size_);
+  putBulk(out, text_.data(), size_);
 }
 
 }  // namespace console

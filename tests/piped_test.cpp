@@ -16,7 +16,9 @@ using e2e::refusal;
 
 // Each pass clears with one form feed when the output is not a terminal.
 std::string pass(const std::string& lato, const std::string& area, const std::string& perimetro) {
-  return "\f" + e2e::screenBytes(lato, area, perimetro);
+  std::string bytes = "\f";
+  bytes += e2e::screenBytes(lato, area, perimetro);
+  return bytes;
 }
 
 const std::string zero = pass("0", "0", "0");
