@@ -3,30 +3,18 @@
 // output a string, and the console behaves as with piped input and output
 // (a form feed per clear, a key per byte).
 
-#include <algorithm>
-#include <cstring>
 #include <iostream>
 
+#include "chunks.h"
 #include "console.h"
 #include "console_memory.h"
 #include "numbers.h"
 
 namespace memory {
 
-std::string_view input;
-std::size_t chunk = 1;
 std::string output;
 
 namespace {
-
-std::size_t handedOut = 0;
-
-std::ptrdiff_t readInput(char* bytes, std::size_t count) {
-  const std::size_t size = std::min({count, chunk, input.size() - handedOut});
-  std::memcpy(bytes, input.data() + handedOut, size);
-  handedOut += size;
-  return static_cast<std::ptrdiff_t>(size);
-}
 
 std::ptrdiff_t writeOutput(const char* bytes, std::size_t count) {
   output.append(bytes, count);
@@ -36,9 +24,7 @@ std::ptrdiff_t writeOutput(const char* bytes, std::size_t count) {
 }  // namespace
 
 void reset(std::string_view bytes, std::size_t chunkSize) {
-  input = bytes;
-  chunk = chunkSize;
-  handedOut = 0;
+  chunks::feed(bytes, chunkSize);
   output.clear();
 }
 
@@ -46,7 +32,7 @@ void reset(std::string_view bytes, std::size_t chunkSize) {
 
 namespace console {
 
-Console::Console() : streams_(memory::readInput, memory::writeOutput) {}
+Console::Console() : streams_(chunks::read, memory::writeOutput) {}
 
 Console::~Console() = default;
 

@@ -13,24 +13,12 @@
 #include <istream>
 #include <string_view>
 
+#include "chunks.h"
 #include "entry_model.h"
 #include "numbers.h"
 #include "streams.h"
 
 namespace {
-
-// ---- The reader under test, fed in chunks ----
-
-std::string_view input;
-std::size_t handedOut = 0;
-std::size_t chunk = 1;
-
-std::ptrdiff_t readChunk(char* bytes, std::size_t count) {
-  const std::size_t size = std::min({count, chunk, input.size() - handedOut});
-  std::memcpy(bytes, input.data() + handedOut, size);
-  handedOut += size;
-  return static_cast<std::ptrdiff_t>(size);
-}
 
 std::uint64_t bitsOf(double x) {
   std::uint64_t bits = 0;
@@ -49,11 +37,10 @@ void check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool enter = (data[0] & 1) != 0;
-  chunk = 1 + (data[0] >> 1) % 8;
-  input = std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
-  handedOut = 0;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  chunks::feed(input, 1 + (data[0] >> 1) % 8);
 
-  console::InputBuffer buffer(readChunk);
+  console::InputBuffer buffer(chunks::read);
   std::istream in(&buffer);
   double value = -1.5;
   std::size_t at = 0;
@@ -65,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     : wasGood ? model::read(input, at, value)
                                               : model::Outcome{at, false, value, in.eof(), true};
     const bool taken = enter ? console::enterNumber(in, value) : console::readNumber(in, value);
-    const std::size_t consumed = handedOut - static_cast<std::size_t>(buffer.in_avail());
+    const std::size_t consumed = chunks::handedOut() - static_cast<std::size_t>(buffer.in_avail());
     check(taken == expected.taken);
     check(sameBits(value, expected.value));
     check(consumed == expected.end);
