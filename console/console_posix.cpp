@@ -17,7 +17,6 @@
 
 #include "console.h"
 #include "numbers.h"
-#include "screen.h"
 
 namespace console {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "numbers.h"
 #include "quadrato.h"
+#include "streams.h"
 
 namespace console {
 namespace {
@@ -48,11 +49,6 @@ std::uint64_t bitsOf(double value) {
 }
 
 }  // namespace
-
-void putBulk(std::ostream& out, const char* text, std::size_t size) {
-  const auto count = static_cast<std::streamsize>(size);
-  if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
-}
 
 void writePrompt(std::ostream& out) { putBulk(out, prompt, sizeof prompt - 1); }
 

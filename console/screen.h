@@ -11,10 +11,6 @@ class Quadrato;
 
 namespace console {
 
-// Hands `text` to the buffer of `out` in one bulk copy, with none of the
-// stream's per-call formatting work; a short copy sets badbit.
-void putBulk(std::ostream& out, const char* text, std::size_t size);
-
 // Writes the prompt for a new side, three lines below the menu.
 void writePrompt(std::ostream& out);
 

@@ -64,6 +64,11 @@ std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize count) {
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }
 
+void putBulk(std::ostream& out, const char* text, std::size_t size) {
+  const auto count = static_cast<std::streamsize>(size);
+  if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
+}
+
 int nextByte(std::istream& in) {
   using Traits = std::istream::traits_type;
   const Traits::int_type byte = in.rdbuf()->sbumpc();
