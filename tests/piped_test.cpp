@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       pass("4", "16", "16") + prompt + pass("5", "25", "20") +
                       pass("5", "25", "20")},
         PipedCase{"FirstFailedEntryGivesZero", "iE\ne", zero + prompt + zero},
+        PipedCase{"FailedEntryHandsTheRefusedSideOnAgain", "i-2\nix\ne",
+                  zero + prompt + refusal + zero + zero + prompt + refusal + zero},
         PipedCase{"OutOfRangeIsAFailedEntry", "i1e400\ne", zero + prompt + zero},
         PipedCase{"NumberEndedByEndOfInput", "i5", zero + prompt + pass("5", "25", "20")},
         PipedCase{"EntryEndedByEndOfInput", "i", zero + prompt + zero},
