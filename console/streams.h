@@ -14,7 +14,6 @@ namespace console {
 class ChannelFailure : public std::system_error {
  public:
   ChannelFailure(const char* channel, std::error_code reason);
-  [[nodiscard]] const char* channel() const noexcept { return channel_; }
   // "standard output: No space left on device", as the program reports it.
   [[nodiscard]] std::string describe() const;
 

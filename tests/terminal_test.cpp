@@ -418,6 +418,18 @@ class UnderShell : public testing::Test {
     return shell_.waitUntil([&] { return sameModes(shell_.modes(), shell_.initialModes()); });
   }
 
+  // fg after a stop: the screen is redrawn, key mode is back, and a side
+  // can be entered with a key that needs no Enter.
+  void resumeWithFgAndEnterASide() {
+    shell_.type("fg\r");
+    EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
+    EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+    shell_.type("i");
+    ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "a key without Enter";
+    shell_.type("3\r");
+    EXPECT_TRUE(showsSquare("3", "9", "12"));
+  }
+
   void quitAndExitTheShell() {
     shell_.type("e");
     EXPECT_TRUE(backToTheShell());
@@ -436,14 +448,7 @@ TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
   shell_.settle();
   EXPECT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
-  shell_.type("fg\r");
-  EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-
-  shell_.type("i");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
-  shell_.type("3\r");
-  EXPECT_TRUE(showsSquare("3", "9", "12"));
+  resumeWithFgAndEnterASide();
   quitAndExitTheShell();
 }
 
@@ -459,13 +464,7 @@ TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
   shell_.settle();
   ASSERT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
-  shell_.type("fg\r");
-  EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-  shell_.type("i");
-  EXPECT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "a key without Enter";
-  shell_.type("3\r");
-  EXPECT_TRUE(showsSquare("3", "9", "12"));
+  resumeWithFgAndEnterASide();
   quitAndExitTheShell();
 }
 
