@@ -1,33 +1,17 @@
 #include <iostream>
 
 #include "console.h"
-#include "quadrato.h"
-#include "screen.h"
+#include "menu.h"
+#include "terminal.h"
 
 int main() {
   try {
-    console::Console console;
-    console::Screen screen;
-    Quadrato quadrato;
-    double latoLetto = 0.0;
-
-    for (;;) {
-      console.clear();
-      screen.write(std::cout, quadrato);
-      const int key = console.readKey();
-      if (key == 'e' || key == console::endOfInput) break;
-      if (key == 'i') {
-        console::writePrompt(std::cout);
-        // A failed entry leaves latoLetto as it was, and the square gets it again.
-        console.enterNumber(latoLetto);
-        quadrato.setLato(latoLetto);
-      }
-      // Any other key, or a redraw request, just redraws.
-    }
+    const auto terminal = console::openTerminal();
+    console::Console console(*terminal);
+    return console::run(console);
   } catch (const console::ChannelFailure& failure) {
-    // The console has put the terminal back by now.
+    // The terminal has been put back by now.
     std::cerr << "quadrato: " << failure.describe() << '\n';
     return 1;
   }
-  return 0;
 }

@@ -272,13 +272,16 @@ TEST(ReadNumber, EndOfInputAfterANumberMakesLaterReadsFail) {
 std::vector<std::string> chunks;
 std::size_t nextChunk = 0;
 
-std::ptrdiff_t readChunk(char* bytes, std::size_t count) {
-  if (nextChunk == chunks.size()) return 0;
-  const std::string& chunk = chunks[nextChunk++];
-  const std::size_t size = std::min(count, chunk.size());
-  chunk.copy(bytes, size);
-  return static_cast<std::ptrdiff_t>(size);
-}
+struct Chunks final : console::Source {
+  std::ptrdiff_t read(char* bytes, std::size_t count) override {
+    if (nextChunk == chunks.size()) return 0;
+    const std::string& chunk = chunks[nextChunk++];
+    const std::size_t size = std::min(count, chunk.size());
+    chunk.copy(bytes, size);
+    return static_cast<std::ptrdiff_t>(size);
+  }
+};
+Chunks readChunk;
 
 class EnterNumber : public testing::Test {
  protected:

@@ -16,18 +16,20 @@ std::string ChannelFailure::describe() const {
   return std::string(channel_) + ": " + reason;
 }
 
-InputBuffer::InputBuffer(RawRead read) : read_(read) {}
+InputBuffer::InputBuffer(Source& source)
+    : source_(source), buffer_(std::make_unique<char[]>(bufferSize)) {}
 
 InputBuffer::int_type InputBuffer::underflow() {
   if (tied_ != nullptr) tied_->pubsync();
-  const std::ptrdiff_t got = read_(buffer_.data(), buffer_.size());
+  const std::ptrdiff_t got = source_.read(buffer_.get(), bufferSize);
   if (got <= 0) return traits_type::eof();
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+  setg(buffer_.get(), buffer_.get(), buffer_.get() + got);
   return traits_type::to_int_type(buffer_[0]);
 }
 
-OutputBuffer::OutputBuffer(RawWrite write) : write_(write) {
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+OutputBuffer::OutputBuffer(Sink& sink)
+    : sink_(sink), buffer_(std::make_unique<char[]>(bufferSize)) {
+  setp(buffer_.get(), buffer_.get() + bufferSize);
 }
 
 bool OutputBuffer::drain() {
@@ -35,10 +37,10 @@ bool OutputBuffer::drain() {
   const char* const end = pptr();
   // The buffer is emptied whatever happens: what a failed channel could not
   // take is dropped.
-  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  setp(buffer_.get(), buffer_.get() + bufferSize);
   if (failed_) return false;
   try {
-    while (next < end) next += write_(next, static_cast<std::size_t>(end - next));
+    while (next < end) next += sink_.write(next, static_cast<std::size_t>(end - next));
   } catch (...) {
     failed_ = true;
     throw;
@@ -75,15 +77,13 @@ int nextByte(std::istream& in) {
   return Traits::eq_int_type(byte, Traits::eof()) ? endOfStream : byte;
 }
 
-StandardStreams::StandardStreams(RawRead read, RawWrite write)
-    : input_(read),
-      output_(write),
-      previousInput_(std::cin.rdbuf(&input_)),
-      previousOutput_(std::cout.rdbuf(&output_)),
+StandardStreams::StandardStreams(InputBuffer& input, OutputBuffer& output)
+    : previousInput_(std::cin.rdbuf(&input)),
+      previousOutput_(std::cout.rdbuf(&output)),
       previousTie_(std::cin.tie(nullptr)),
       previousInputExceptions_(std::cin.exceptions()),
       previousOutputExceptions_(std::cout.exceptions()) {
-  input_.tie(&output_);
+  input.tie(&output);
   // A stream operation that meets a failed channel passes the failure on
   // instead of only setting badbit.
   std::cin.exceptions(std::ios_base::badbit);

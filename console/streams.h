@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <ios>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -21,21 +21,49 @@ class ChannelFailure : public std::system_error {
   const char* channel_;
 };
 
-// Raw transfers on a standard channel: each returns how many bytes it
-// moved (at least one for a write), 0 at the end of input, and throws
-// ChannelFailure when the channel has failed for good. Interruptions and
-// a channel that is not ready yet are waited out by the function itself.
-using RawRead = std::ptrdiff_t (*)(char* bytes, std::size_t count);
-using RawWrite = std::ptrdiff_t (*)(const char* bytes, std::size_t count);
+// Where buffered input comes from. read returns how many bytes it gave, 0
+// at the end of input, and throws ChannelFailure when the channel has
+// failed for good; interruptions and a channel that is not ready yet are
+// waited out by the source itself.
+class Source {
+ public:
+  virtual std::ptrdiff_t read(char* bytes, std::size_t count) = 0;
 
-// Buffered reading through a RawRead. Unlike a C stdio stream, its end of
+ protected:
+  Source() = default;
+  ~Source() = default;
+  Source(const Source&) = default;
+  Source& operator=(const Source&) = default;
+  Source(Source&&) = default;
+  Source& operator=(Source&&) = default;
+};
+
+// Where buffered output goes. write returns how many bytes it took, at
+// least one, and throws ChannelFailure when the channel has failed for good.
+class Sink {
+ public:
+  virtual std::ptrdiff_t write(const char* bytes, std::size_t count) = 0;
+
+ protected:
+  Sink() = default;
+  ~Sink() = default;
+  Sink(const Sink&) = default;
+  Sink& operator=(const Sink&) = default;
+  Sink(Sink&&) = default;
+  Sink& operator=(Sink&&) = default;
+};
+
+// Room of each stream buffer, kept off the stack.
+inline constexpr std::size_t bufferSize = 65536;
+
+// Buffered reading from a Source. Unlike a C stdio stream, its end of
 // input is not sticky: after an end or an error the next read asks the
-// channel again, so a terminal's Ctrl+D ends one entry, not all of them.
+// source again, so a terminal's Ctrl+D ends one entry, not all of them.
 class InputBuffer : public std::streambuf {
  public:
-  explicit InputBuffer(RawRead read);
+  explicit InputBuffer(Source& source);
 
-  // Flushes `output` before every read of the channel, the one moment the
+  // Flushes `output` before every read of the source, the one moment the
   // program may wait: what was written is visible before the user is asked,
   // and input already buffered costs no flush.
   void tie(std::streambuf* output) { tied_ = output; }
@@ -44,17 +72,17 @@ class InputBuffer : public std::streambuf {
   int_type underflow() override;
 
  private:
-  RawRead read_;
+  Source& source_;
   std::streambuf* tied_ = nullptr;
-  std::array<char, 65536> buffer_{};
+  std::unique_ptr<char[]> buffer_;
 };
 
-// Buffered writing through a RawWrite, flushed only on demand or when full.
-// Once the channel has failed, what is written is dropped and every flush
-// reports the failure.
+// Buffered writing to a Sink, flushed only on demand or when full. Once
+// the sink has failed, what is written is dropped and every flush reports
+// the failure.
 class OutputBuffer : public std::streambuf {
  public:
-  explicit OutputBuffer(RawWrite write);
+  explicit OutputBuffer(Sink& sink);
 
  protected:
   int_type overflow(int_type c) override;
@@ -64,9 +92,9 @@ class OutputBuffer : public std::streambuf {
  private:
   bool drain();
 
-  RawWrite write_;
+  Sink& sink_;
   bool failed_ = false;
-  std::array<char, 65536> buffer_{};
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Hands `text` to the buffer of `out` in one bulk copy, with none of the
@@ -79,15 +107,15 @@ inline constexpr int endOfStream = -1;
 // The next byte of `in`'s buffer, 0 to 255, or endOfStream.
 int nextByte(std::istream& in);
 
-// For its lifetime, std::cin and std::cout run over these buffers instead of
-// the C stdio streams, and std::cout is flushed only when reading std::cin
-// must wait (std::cin's stream-level tie is lifted, the buffer's takes its
-// place). A ChannelFailure from either channel reaches the caller of the
-// stream operation. All is put back on destruction, with a last flush
-// that throws nothing.
+// For its lifetime, std::cin and std::cout run over `input` and `output`
+// instead of the C stdio streams, and std::cout is flushed only when
+// reading std::cin must wait (std::cin's stream-level tie is lifted,
+// `input`'s takes its place). A ChannelFailure from either channel reaches
+// the caller of the stream operation. All is put back on destruction, with
+// a last flush that throws nothing.
 class StandardStreams {
  public:
-  StandardStreams(RawRead read, RawWrite write);
+  StandardStreams(InputBuffer& input, OutputBuffer& output);
   ~StandardStreams();
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
@@ -95,8 +123,6 @@ class StandardStreams {
   StandardStreams& operator=(StandardStreams&&) = delete;
 
  private:
-  InputBuffer input_;
-  OutputBuffer output_;
   std::streambuf* previousInput_;
   std::streambuf* previousOutput_;
   std::ostream* previousTie_;

@@ -13,15 +13,19 @@ std::string written;
 int writes = 0;
 bool closed = false;
 
-std::ptrdiff_t writeSome(const char* bytes, std::size_t count) {
-  ++writes;
-  if (closed) {
-    throw console::ChannelFailure("standard output", std::make_error_code(std::errc::broken_pipe));
+struct ShortWrites final : console::Sink {
+  std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+    ++writes;
+    if (closed) {
+      throw console::ChannelFailure("standard output",
+                                    std::make_error_code(std::errc::broken_pipe));
+    }
+    const std::size_t size = std::min<std::size_t>(count, 3);
+    written.append(bytes, size);
+    return static_cast<std::ptrdiff_t>(size);
   }
-  const std::size_t size = std::min<std::size_t>(count, 3);
-  written.append(bytes, size);
-  return static_cast<std::ptrdiff_t>(size);
-}
+};
+ShortWrites writeSome;
 
 class OutputBufferTest : public testing::Test {
  protected:
@@ -84,14 +88,20 @@ TEST_F(OutputBufferTest, TakesLongTextsWhole) {
   EXPECT_EQ(written, text);
 }
 
-std::ptrdiff_t readNothing(char* /*bytes*/, std::size_t /*count*/) { return 0; }
+struct Nothing final : console::Source {
+  std::ptrdiff_t read(char* /*bytes*/, std::size_t /*count*/) override { return 0; }
+};
+Nothing readNothing;
 
-std::ptrdiff_t readLine(char* bytes, std::size_t count) {
-  const std::string line = "5\n";
-  const std::size_t size = std::min(count, line.size());
-  line.copy(bytes, size);
-  return static_cast<std::ptrdiff_t>(size);
-}
+struct Lines final : console::Source {
+  std::ptrdiff_t read(char* bytes, std::size_t count) override {
+    const std::string line = "5\n";
+    const std::size_t size = std::min(count, line.size());
+    line.copy(bytes, size);
+    return static_cast<std::ptrdiff_t>(size);
+  }
+};
+Lines readLine;
 
 TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
   console::InputBuffer input(readLine);
@@ -113,7 +123,9 @@ TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
   written.clear();
   closed = false;
   {
-    const console::StandardStreams streams(readNothing, writeSome);
+    console::InputBuffer input(readNothing);
+    console::OutputBuffer output(writeSome);
+    const console::StandardStreams streams(input, output);
     EXPECT_NE(std::cin.rdbuf(), in);
     std::cout << "ciao";
     EXPECT_EQ(std::cin.tie(), nullptr);
@@ -132,7 +144,9 @@ TEST(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
   std::streambuf* const out = std::cout.rdbuf();
   closed = true;
   {
-    const console::StandardStreams streams(readNothing, writeSome);
+    console::InputBuffer input(readNothing);
+    console::OutputBuffer output(writeSome);
+    const console::StandardStreams streams(input, output);
     std::cout << "screen";
     EXPECT_THROW(std::cin.get(), console::ChannelFailure) << "the flush before the read";
     std::cout << "more";

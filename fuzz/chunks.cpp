@@ -25,6 +25,14 @@ std::ptrdiff_t read(char* bytes, std::size_t count) {
   return static_cast<std::ptrdiff_t>(size);
 }
 
+console::Source& source() {
+  struct Chunks final : console::Source {
+    std::ptrdiff_t read(char* bytes, std::size_t count) override { return chunks::read(bytes, count); }
+  };
+  static Chunks chunks;
+  return chunks;
+}
+
 std::size_t handedOut() { return given; }
 
 }  // namespace chunks

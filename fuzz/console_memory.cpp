@@ -1,14 +1,9 @@
-// The console over memory, for running the whole program inside a fuzz
-// target: standard input is a byte string handed out in chunks, standard
-// output a string, and the console behaves as with piped input and output
-// (a form feed per clear, a key per byte).
-
-#include <iostream>
+#include "console_memory.h"
 
 #include "chunks.h"
 #include "console.h"
-#include "console_memory.h"
-#include "numbers.h"
+#include "menu.h"
+#include "terminal.h"
 
 namespace memory {
 
@@ -16,30 +11,26 @@ std::string output;
 
 namespace {
 
-std::ptrdiff_t writeOutput(const char* bytes, std::size_t count) {
-  output.append(bytes, count);
-  return static_cast<std::ptrdiff_t>(count);
-}
+// Standard input from the chunks fed, standard output into `output`.
+class MemoryTerminal final : public console::Terminal {
+ public:
+  std::ptrdiff_t read(char* bytes, std::size_t count) override {
+    return chunks::read(bytes, count);
+  }
+  std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+    output.append(bytes, count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+};
 
 }  // namespace
 
-void reset(std::string_view bytes, std::size_t chunkSize) {
-  chunks::feed(bytes, chunkSize);
+int runSession(std::string_view input, std::size_t chunkSize) {
+  chunks::feed(input, chunkSize);
   output.clear();
+  MemoryTerminal terminal;
+  console::Console console(terminal);
+  return console::run(console);
 }
 
 }  // namespace memory
-
-namespace console {
-
-Console::Console() : streams_(chunks::read, memory::writeOutput) {}
-
-Console::~Console() = default;
-
-void Console::clear() { std::cout.put('\f'); }
-
-int Console::readKey() { return nextByte(std::cin); }
-
-bool Console::enterNumber(double& value) { return console::enterNumber(std::cin, value); }
-
-}  // namespace console

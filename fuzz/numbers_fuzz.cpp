@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   chunks::feed(input, 1 + (data[0] >> 1) % 8);
 
-  console::InputBuffer buffer(chunks::read);
+  console::InputBuffer buffer(chunks::source());
   std::istream in(&buffer);
   double value = -1.5;
   std::size_t at = 0;

@@ -1,4 +1,4 @@
-// Fuzz target for whole sessions: the program's own main, run in-process
+// Fuzz target for whole sessions: the program's own loop, run in-process
 // over arbitrary piped input, must write byte for byte what an
 // independent model of the program writes: the screens, the prompt, the
 // refusals, and nothing after the end.
@@ -14,8 +14,6 @@
 
 #include "console_memory.h"
 #include "entry_model.h"
-
-int runQuadrato();  // the program's main, renamed for this target
 
 namespace {
 
@@ -66,8 +64,7 @@ std::string modelSession(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  memory::reset(input, 1 + data[0] % 64);
-  const int status = runQuadrato();
+  const int status = memory::runSession(input, 1 + data[0] % 64);
   if (status != 0 || memory::output != modelSession(input)) std::abort();
   return 0;
 }
