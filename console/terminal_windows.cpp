@@ -100,8 +100,7 @@ class WindowsTerminal final : public Terminal {
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (GetConsoleScreenBufferInfo(terminal.outputHandle, &screen) == 0) return;
     const COORD home = {0, 0};
-    const DWORD cells =
-        static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+    const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     DWORD written = 0;
     FillConsoleOutputCharacterA(terminal.outputHandle, ' ', cells, home, &written);
     FillConsoleOutputAttribute(terminal.outputHandle, screen.wAttributes, cells, home, &written);

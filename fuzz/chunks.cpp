@@ -27,7 +27,9 @@ std::ptrdiff_t read(char* bytes, std::size_t count) {
 
 console::Source& source() {
   struct Chunks final : console::Source {
-    std::ptrdiff_t read(char* bytes, std::size_t count) override { return chunks::read(bytes, count); }
+    std::ptrdiff_t read(char* bytes, std::size_t count) override {
+      return chunks::read(bytes, count);
+    }
   };
   static Chunks chunks;
   return chunks;

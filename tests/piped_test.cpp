@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         PipedCase{"OutOfRangeIsAFailedEntry", "i1e400\ne", zero + prompt + zero},
         PipedCase{"NumberEndedByEndOfInput", "i5", zero + prompt + pass("5", "25", "20")},
         PipedCase{"EntryEndedByEndOfInput", "i", zero + prompt + zero},
-        PipedCase{"HugeSide", "i1e200e", zero + prompt + pass("1e+200", "inf", "4e+200")}),
+        PipedCase{"HugeSide", "i1e200e", zero + prompt + pass("1e+200", "inf", "4e+200")},
+        // One byte is one key on every platform, 0x1A (Ctrl+Z) included.
+        PipedCase{"ControlZIsAKey", "x\x1ai3\ne",
+                  zero + zero + zero + prompt + pass("3", "9", "12") + pass("3", "9", "12")}),
     [](const testing::TestParamInfo<PipedCase>& info) { return info.param.name; });
 
 // ---- Channels that fail ----

@@ -226,6 +226,14 @@ void Terminal::hangUp() {
   master_ = -1;
 }
 
+void Terminal::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+  vterm_set_size(vterm_, rows, columns);
+}
+
 std::string expandTabs(std::string_view text) {
   std::string laid;
   for (const char c : text) {

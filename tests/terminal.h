@@ -83,6 +83,9 @@ class Terminal {
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = patience);
   // Closes the terminal's master side: the terminal goes away.
   void hangUp();
+  // Gives the window a new size, as dragging its corner does: the job on
+  // the terminal gets SIGWINCH.
+  void resize(int rows, int columns);
 
  private:
   void start(const std::vector<std::string>& command, const Options& options);

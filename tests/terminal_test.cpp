@@ -11,125 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "screens.h"
-#include "terminal.h"
+#include "on_terminal.h"
 
 namespace {
 
-using e2e::expandTabs;
+using namespace e2e;
 using namespace std::chrono_literals;
-
-constexpr int promptRow = 12;
-const std::string menuLine = expandTabs("\ti - inserisci un nuovo lato\te - esci...");
-const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
-
-// The whole rendered screen for a square with these values.
-std::vector<std::string> squareScreen(const std::string& lato, const std::string& area,
-                                      const std::string& perimetro) {
-  std::vector<std::string> lines(24);
-  lines[1] = expandTabs("\t\t\tClasse quadrato");
-  lines[4] =
-      expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
-  lines[8] = menuLine;
-  return lines;
-}
-
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
-
-// What a clear puts on the terminal: the program's erase sequence, or for
-// the Windows build Wine's repaint of the cleared buffer from the top left.
-std::string clearMark() { return e2e::windowsBuild() ? "\x1b[H\x1b[K" : "\x1b[2J"; }
-
-std::size_t occurrences(const std::string& output, const std::string& mark) {
-  std::size_t count = 0;
-  for (std::size_t at = output.find(mark); at != std::string::npos;
-       at = output.find(mark, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-std::size_t clears(const std::string& output) { return occurrences(output, clearMark()); }
-
-#define SKIP_ON_WINDOWS(why) \
-  if (e2e::windowsBuild()) GTEST_SKIP() << why
-
-// The program's command as a shell command line, each word quoted.
-std::string programCommandLine() {
-  std::string line;
-  for (const std::string& word : e2e::programCommand()) line += " '" + word + "'";
-  return line;
-}
-
-class OnTerminal : public testing::Test {
- protected:
-  explicit OnTerminal(const e2e::Terminal::Options& options = {})
-      : term_(e2e::programCommand(), options) {}
-
-  void SetUp() override { ASSERT_TRUE(term_.waitForLine(9, menuLine)) << dump(); }
-
-  [[nodiscard]] std::string dump() const {
-    std::string text = "screen:\n";
-    for (const std::string& line : term_.screen()) text += "|" + line + "\n";
-    return text;
-  }
-
-  // Key mode while waiting for a key, the terminal's own modes otherwise;
-  // the Windows console under Wine keeps the terminal raw for itself.
-  void expectKeyMode(bool on) const {
-    if (!e2e::windowsBuild()) {
-      EXPECT_EQ(inKeyMode(term_.modes()), on);
-    }
-  }
-
-  bool shows(const std::string& lato, const std::string& area, const std::string& perimetro) {
-    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
-    return term_.waitUntil([&] { return term_.screen() == expected; });
-  }
-
-  // Presses "i" and waits for the prompt, as a person would before typing.
-  void askForSide() {
-    term_.type("i");
-    ASSERT_TRUE(term_.waitForLine(promptRow, promptLine)) << dump();
-  }
-
-  // Presses "i" and checks that the program waits for the number, as it
-  // does again after a failed entry, then types `typed` and Enter.
-  void expectEntryWaits(const std::string& typed) {
-    askForSide();
-    term_.settle();
-    EXPECT_EQ(term_.line(promptRow), promptLine) << "waits for the user";
-    term_.type(typed + "\r");
-  }
-
-  void enterSide(const std::string& typed) {
-    askForSide();
-    term_.type(typed + "\r");
-  }
-
-  // Presses `key` and waits for the redraw it causes.
-  bool redrawsAfter(const std::string& key) {
-    const std::size_t before = clears(term_.output());
-    term_.type(key);
-    return term_.waitUntil(
-        [&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
-  }
-
-  void expectEndedBy(int signal) {
-    const auto status = term_.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "still running";
-    ASSERT_TRUE(WIFSIGNALED(*status)) << "wait status " << *status;
-    EXPECT_EQ(WTERMSIG(*status), signal);
-    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
-  }
-
-  e2e::Terminal term_;
-};
 
 TEST_F(OnTerminal, FirstScreenShowsSideZeroAndWaitsAfterTheMenu) {
   EXPECT_TRUE(shows("0", "0", "0")) << dump();
@@ -262,6 +149,26 @@ TEST_F(OnTerminal, CtrlBackslashWhileWaitingForAKeyRestoresTheTerminal) {
   SKIP_ON_WINDOWS("no SIGQUIT on Windows");
   term_.type("\x1c");
   expectEndedBy(SIGQUIT);
+}
+
+// Stopped and continued from outside while a number is typed: the
+// terminal still holds the half-typed text, which the redrawn prompt no
+// longer shows, so the program drops it; the entry goes on.
+TEST_F(OnTerminal, ResumeFromOutsideDuringAnEntryDropsWhatTheScreenNoLongerShows) {
+  SKIP_ON_WINDOWS("POSIX job control");
+  askForSide();
+  term_.type("12");
+  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  const std::size_t before = clears(term_.output());
+  ::kill(term_.pid(), SIGSTOP);
+  ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
+  ::kill(term_.pid(), SIGCONT);
+  EXPECT_TRUE(term_.waitUntil([&] {
+    return clears(term_.output()) > before && term_.screen() == promptScreen("0", "0", "0", "");
+  })) << dump();
+  expectKeyMode(false);
+  term_.type("5\r");
+  EXPECT_TRUE(shows("5", "25", "20")) << dump();
 }
 
 class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
@@ -468,9 +375,9 @@ TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
   quitAndExitTheShell();
 }
 
-// The terminal drops the half-typed line at Ctrl+Z; what is typed after fg
-// is the number, and the entry goes on as if never interrupted.
-TEST_F(UnderShell, SuspendWhileTypingANumberKeepsTheEntryGoing) {
+// The terminal drops the half-typed line at Ctrl+Z; after fg the screen
+// and the prompt are drawn again, and what is typed then is the number.
+TEST_F(UnderShell, SuspendWhileTypingANumberRedrawsAndKeepsTheEntryGoing) {
   shell_.type("i");
   ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
   shell_.type("12");
@@ -479,7 +386,8 @@ TEST_F(UnderShell, SuspendWhileTypingANumberKeepsTheEntryGoing) {
   EXPECT_TRUE(backToTheShell());
   shell_.settle();
   shell_.type("fg\r");
-  shell_.settle();
+  EXPECT_TRUE(shell_.waitUntil([&] { return shell_.screen() == promptScreen("0", "0", "0", ""); }))
+      << "the prompt is drawn again after fg";
   EXPECT_TRUE(sameModes(shell_.modes(), shell_.initialModes()))
       << "the number is typed in line mode";
   shell_.type("5\r");

@@ -1,0 +1,119 @@
+// Keys typed faster than the program reads them, resizes and small
+// stacks, on a real pseudo-terminal.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "on_terminal.h"
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+class TypedAhead : public OnTerminal {
+ protected:
+  void expectExitZero() {
+    const auto status = term_.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running: a typed key was lost";
+    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+  }
+};
+
+TEST_F(TypedAhead, BurstWithAnEntryEndsWithItsE) {
+  term_.type("i3\re");
+  expectExitZero();
+  EXPECT_EQ(term_.screen(), squareScreen("3", "9", "12")) << dump();
+}
+
+TEST_F(TypedAhead, BurstOfTwoEntriesShowsBothAndEndsAsThroughAPipe) {
+  term_.type("i3\ri4\re");
+  expectExitZero();
+  EXPECT_EQ(term_.screen(), squareScreen("4", "16", "16")) << dump();
+  EXPECT_NE(term_.output().find(expandTabs("lato attuale : 3")), std::string::npos)
+      << "side 3 was shown on the way";
+  const PipedRun piped = runPiped(programCommand(), "i3\ni4\ne");
+  EXPECT_EQ(piped.output.substr(piped.output.rfind('\f') + 1), screenBytes("4", "16", "16"))
+      << "the same last screen through a pipe";
+}
+
+// The digit that came with the i is shown on the prompt line, and the
+// entry takes what the line shows.
+TEST_F(TypedAhead, DigitTypedWithTheKeyIsShownAndTaken) {
+  term_.type("i3");
+  ASSERT_TRUE(term_.waitUntil([&] { return term_.screen() == promptScreen("0", "0", "0", "3"); }))
+      << dump();
+  term_.type("3");
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 33")) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(shows("33", "1089", "132")) << dump();
+}
+
+TEST_F(TypedAhead, EntryTypedAheadIsEchoedOnThePromptLine) {
+  SKIP_ON_WINDOWS("the console echoes its own line input");
+  term_.type("i25\re");
+  expectExitZero();
+  EXPECT_NE(term_.output().find("inserisci il nuovo lato : 25\r\n"), std::string::npos)
+      << testing::PrintToString(term_.output());
+}
+
+// A resize while the menu waits redraws at once; during an entry it
+// leaves the text being typed alone.
+TEST_F(OnTerminal, ResizeRedrawsTheMenuAndLeavesAnEntryAlone) {
+  SKIP_ON_WINDOWS("SIGWINCH");
+  const std::size_t before = clears(term_.output());
+  term_.resize(30, 100);
+  ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) == before + 1; }))
+      << "no redraw after the resize";
+  ASSERT_TRUE(term_.waitForLine(9, menuLine));
+  askForSide();
+  term_.type("12");
+  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  const std::size_t during = clears(term_.output());
+  term_.resize(24, 80);
+  term_.settle();
+  EXPECT_EQ(clears(term_.output()), during) << "the entry was redrawn";
+  EXPECT_EQ(term_.line(promptRow), promptLine + " 12");
+  term_.type("3\r");
+  EXPECT_TRUE(term_.waitUntil([&] {
+    return term_.line(5) == expandTabs("\tlato attuale : 123\tarea : 15129\tperimetro : 492");
+  })) << dump();
+}
+
+// The output terminal hangs up while input comes from a pipe that never
+// ends: the program ends at its next read, with status 0.
+TEST(GoneTerminal, EndsAProgramFedByAPipe) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
+  Terminal::Options options;
+  options.ignoreHangup = true;
+  Terminal term({"/bin/sh", "-c", "yes | " + programCommandLine()}, options);
+  ASSERT_TRUE(term.waitUntil([&] { return term.output().size() > 10000; }));
+  term.hangUp();
+  const auto status = term.waitForExit(1s);
+  ASSERT_TRUE(status.has_value()) << "still running a second after the hang-up";
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(SmallStack, SessionRunsIn64KiB) {
+  SKIP_ON_WINDOWS("POSIX resource limits");
+  Terminal term({"/bin/sh", "-c", "ulimit -s 64 && exec" + programCommandLine()});
+  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type("2.5\r");
+  EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("2.5", "6.25", "10"); }));
+  term.type("e");
+  const auto status = term.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+}  // namespace

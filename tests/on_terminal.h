@@ -1,0 +1,152 @@
+#pragma once
+
+// What the end-to-end tests on a pseudo-terminal share: the expected
+// screens, the terminal's modes, and a fixture that starts the program.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screens.h"
+#include "terminal.h"
+
+namespace e2e {
+
+inline constexpr int promptRow = 12;
+inline const std::string menuLine = expandTabs("\ti - inserisci un nuovo lato\te - esci...");
+inline const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
+
+// The whole rendered screen for a square with these values.
+inline std::vector<std::string> squareScreen(const std::string& lato, const std::string& area,
+                                             const std::string& perimetro) {
+  std::vector<std::string> lines(24);
+  lines[1] = expandTabs("\t\t\tClasse quadrato");
+  lines[4] =
+      expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
+  lines[8] = menuLine;
+  return lines;
+}
+
+// The screen of a square with the prompt below it, `typed` after it.
+inline std::vector<std::string> promptScreen(const std::string& lato, const std::string& area,
+                                             const std::string& perimetro,
+                                             const std::string& typed) {
+  std::vector<std::string> lines = squareScreen(lato, area, perimetro);
+  lines[promptRow - 1] = promptLine + " " + typed;
+  lines[promptRow - 1].erase(lines[promptRow - 1].find_last_not_of(' ') + 1);
+  return lines;
+}
+
+// Whether process `pid` is stopped, as /proc tells.
+inline bool stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name = text.rfind(')');
+  return name != std::string::npos && text.compare(name, 3, ") T") == 0;
+}
+
+inline bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+inline bool inKeyMode(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
+
+// What a clear puts on the terminal: the program's erase sequence, or for
+// the Windows build Wine's repaint of the cleared buffer from the top left.
+inline std::string clearMark() { return e2e::windowsBuild() ? "\x1b[H\x1b[K" : "\x1b[2J"; }
+
+inline std::size_t occurrences(const std::string& output, const std::string& mark) {
+  std::size_t count = 0;
+  for (std::size_t at = output.find(mark); at != std::string::npos;
+       at = output.find(mark, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+inline std::size_t clears(const std::string& output) { return occurrences(output, clearMark()); }
+
+#define SKIP_ON_WINDOWS(why) \
+  if (e2e::windowsBuild()) GTEST_SKIP() << why
+
+// The program's command as a shell command line, each word quoted.
+inline std::string programCommandLine() {
+  std::string line;
+  for (const std::string& word : e2e::programCommand()) line += " '" + word + "'";
+  return line;
+}
+
+class OnTerminal : public testing::Test {
+ protected:
+  explicit OnTerminal(const e2e::Terminal::Options& options = {})
+      : term_(e2e::programCommand(), options) {}
+
+  void SetUp() override { ASSERT_TRUE(term_.waitForLine(9, menuLine)) << dump(); }
+
+  [[nodiscard]] std::string dump() const {
+    std::string text = "screen:\n";
+    for (const std::string& line : term_.screen()) text += "|" + line + "\n";
+    return text;
+  }
+
+  // Key mode while waiting for a key, the terminal's own modes otherwise;
+  // the Windows console under Wine keeps the terminal raw for itself.
+  void expectKeyMode(bool on) const {
+    if (!e2e::windowsBuild()) {
+      EXPECT_EQ(inKeyMode(term_.modes()), on);
+    }
+  }
+
+  bool shows(const std::string& lato, const std::string& area, const std::string& perimetro) {
+    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
+    return term_.waitUntil([&] { return term_.screen() == expected; });
+  }
+
+  // Presses "i" and waits for the prompt, as a person would before typing.
+  void askForSide() {
+    term_.type("i");
+    ASSERT_TRUE(term_.waitForLine(promptRow, promptLine)) << dump();
+  }
+
+  // Presses "i" and checks that the program waits for the number, as it
+  // does again after a failed entry, then types `typed` and Enter.
+  void expectEntryWaits(const std::string& typed) {
+    askForSide();
+    term_.settle();
+    EXPECT_EQ(term_.line(promptRow), promptLine) << "waits for the user";
+    term_.type(typed + "\r");
+  }
+
+  void enterSide(const std::string& typed) {
+    askForSide();
+    term_.type(typed + "\r");
+  }
+
+  // Presses `key` and waits for the redraw it causes.
+  bool redrawsAfter(const std::string& key) {
+    const std::size_t before = clears(term_.output());
+    term_.type(key);
+    return term_.waitUntil(
+        [&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
+  }
+
+  void expectEndedBy(int signal) {
+    const auto status = term_.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running";
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+  }
+
+  e2e::Terminal term_;
+};
+
+}  // namespace e2e
