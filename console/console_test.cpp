@@ -28,7 +28,7 @@ const std::string zero = pass("0", "0", "0");
 struct Step {
   std::string text;
   unsigned event = 0;
-  std::string after = "";  // typed once this read has returned
+  std::string after{};  // typed once this read has returned
 };
 
 class ScriptedKeyboard final : public console::Terminal {
@@ -81,7 +81,7 @@ class ScriptedKeyboard final : public console::Terminal {
  private:
   std::ptrdiff_t give(char* bytes, std::size_t count, std::string& text, bool echo) {
     const std::size_t size = std::min(count, text.size());
-    std::memcpy(bytes, text.data(), size);
+    text.copy(bytes, size);
     if (echo) output.append(text, 0, size);
     text.erase(0, size);
     return static_cast<std::ptrdiff_t>(size);
@@ -97,8 +97,8 @@ struct KeyboardCase {
   std::string output;    // all the terminal shows, echo included
   std::size_t left = 0;  // steps never read: the session ended on its own key
   int drops = 0;
-  std::string typed = "";     // typed ahead before the first read
-  std::string atSwitch = "";  // arriving just as line mode comes on
+  std::string typed{};     // typed ahead before the first read
+  std::string atSwitch{};  // arriving just as line mode comes on
 };
 
 void PrintTo(const KeyboardCase& c, std::ostream* os) { *os << c.name; }

@@ -97,13 +97,13 @@ class WindowsTerminal final : public Terminal {
   void clearScreen(std::ostream& out) override {
     // What is buffered belongs before the clear.
     out.flush();
-    CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (GetConsoleScreenBufferInfo(terminal.outputHandle, &screen) == 0) return;
+    CONSOLE_SCREEN_BUFFER_INFO buffer;
+    if (GetConsoleScreenBufferInfo(terminal.outputHandle, &buffer) == 0) return;
     const COORD home = {0, 0};
     const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     DWORD written = 0;
     FillConsoleOutputCharacterA(terminal.outputHandle, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(terminal.outputHandle, screen.wAttributes, cells, home, &written);
+    FillConsoleOutputAttribute(terminal.outputHandle, buffer.wAttributes, cells, home, &written);
     SetConsoleCursorPosition(terminal.outputHandle, home);
   }
 
