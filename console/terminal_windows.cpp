@@ -100,7 +100,7 @@ class WindowsTerminal final : public Terminal {
     CONSOLE_SCREEN_BUFFER_INFO buffer;
     if (GetConsoleScreenBufferInfo(terminal.outputHandle, &buffer) == 0) return;
     const COORD home = {0, 0};
-    const DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+    const DWORD cells = static_cast<DWORD>(buffer.dwSize.X) * static_cast<DWORD>(buffer.dwSize.Y);
     DWORD written = 0;
     FillConsoleOutputCharacterA(terminal.outputHandle, ' ', cells, home, &written);
     FillConsoleOutputAttribute(terminal.outputHandle, buffer.wAttributes, cells, home, &written);

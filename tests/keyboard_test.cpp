@@ -17,6 +17,14 @@ using namespace std::chrono_literals;
 
 class TypedAhead : public OnTerminal {
  protected:
+  void SetUp() override {
+    // Wine's console on a Unix terminal leaves keys that come while it is
+    // not reading to the terminal, which echoes them and turns Enter into
+    // Ctrl+J; a real console keeps them as key events.
+    SKIP_ON_WINDOWS("Wine's console does not keep typed-ahead keys");
+    OnTerminal::SetUp();
+  }
+
   void expectExitZero() {
     const auto status = term_.waitForExit();
     ASSERT_TRUE(status.has_value()) << "still running: a typed key was lost";
@@ -56,7 +64,6 @@ TEST_F(TypedAhead, DigitTypedWithTheKeyIsShownAndTaken) {
 }
 
 TEST_F(TypedAhead, EntryTypedAheadIsEchoedOnThePromptLine) {
-  SKIP_ON_WINDOWS("the console echoes its own line input");
   term_.type("i25\re");
   expectExitZero();
   EXPECT_NE(term_.output().find("inserisci il nuovo lato : 25\r\n"), std::string::npos)
