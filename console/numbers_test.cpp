@@ -215,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"Above769Digits", subnormalTop + "1e-1076", true, leastNormal},
         LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
         LongCase{"OneAboveHalfway768Digits", oneHalf + std::string(713, '0') + "1", true, afterOne},
+        LongCase{"OneHalfwayThenZerosPast768Digits", oneHalf + std::string(1000, '0'), true, 1.0},
         LongCase{"OneAboveHalfway769Digits", oneHalf + std::string(714, '0') + "1", true, afterOne},
         LongCase{"OneAboveHalfwayTenMillionPlacesOn", oneHalf + tenMillionZeros + "1", true,
                  afterOne},

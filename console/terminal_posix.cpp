@@ -251,6 +251,10 @@ class PosixTerminal final : public Terminal {
     terminal.input =
         ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal.original) == 0;
     if (!terminal.input) return;
+    // A terminal opened write-only as standard input fails its reads; the
+    // wait before each read would not see that until a key came.
+    char none = 0;
+    if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
     if (!openWakePipe()) fail("standard input");
     terminal.keyMode = terminal.original;
     terminal.keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -283,6 +287,10 @@ class PosixTerminal final : public Terminal {
   }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
+    if (unreadable_ != 0) {
+      errno = unreadable_;
+      fail("standard input");
+    }
     for (;;) {
       if (terminal.input && !awaitInputOrEvent()) return interrupted;
       const ssize_t got = ::read(STDIN_FILENO, bytes, count);
@@ -354,6 +362,9 @@ class PosixTerminal final : public Terminal {
     const cc_t* keys = terminal.original.c_cc;
     return {key(keys[VERASE]), key(keys[VKILL]), key(keys[VEOF])};
   }
+
+ private:
+  int unreadable_ = 0;  // why standard input, a terminal, cannot be read
 };
 
 }  // namespace

@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "quadrato: standard output: Broken pipe\n",
                                 "quadrato: standard output: Invalid argument\n"},
                     FailingCase{"InputIsADirectory", e2e::Output::pipe, e2e::Input::directory,
-                                "quadrato: standard input: Is a directory\n"}),
+                                "quadrato: standard input: Is a directory\n"},
+                    FailingCase{"InputWriteOnly", e2e::Output::pipe, e2e::Input::writeOnly,
+                                "quadrato: standard input: Bad file descriptor\n"}),
     [](const testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
 
 TEST(FailingChannel, InputErrorComesAfterTheFirstScreen) {

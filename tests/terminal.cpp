@@ -119,6 +119,8 @@ void Terminal::start(const std::vector<std::string>& command, const Options& opt
     ::login_tty(slave_);
     if (options.nonBlocking)
       ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    if (options.inputWriteOnly) ::dup2(::open(::ttyname(STDOUT_FILENO), O_WRONLY), STDIN_FILENO);
+    if (options.outputFull) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
     exec(command, ChildSetup{options.ignoreHangup, false, options.type.c_str()});
   }
 }
@@ -263,6 +265,8 @@ PipedRun runPiped(const std::vector<std::string>& command, std::string_view inpu
   if (pid == 0) {
     if (from == Input::directory) {
       ::dup2(::open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO);
+    } else if (from == Input::writeOnly) {
+      ::dup2(::open("/dev/null", O_WRONLY), STDIN_FILENO);
     } else {
       ::dup2(in[0], STDIN_FILENO);
     }

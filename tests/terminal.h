@@ -34,9 +34,11 @@ bool windowsBuild();
 class Terminal {
  public:
   struct Options {
-    bool ignoreHangup = false;   // start with SIGHUP ignored, as nohup does
-    bool nonBlocking = false;    // the terminal's file description left O_NONBLOCK
-    std::string type = "xterm";  // TERM
+    bool ignoreHangup = false;    // start with SIGHUP ignored, as nohup does
+    bool nonBlocking = false;     // the terminal's file description left O_NONBLOCK
+    bool inputWriteOnly = false;  // standard input opened write-only on the terminal
+    bool outputFull = false;      // standard output to /dev/full, standard error on the terminal
+    std::string type = "xterm";   // TERM
     int rows = 24;
     int columns = 80;
   };
@@ -122,6 +124,7 @@ enum class Output {
 enum class Input {
   pipe,       // a pipe that carries the input, then ends
   directory,  // "/": every read fails with EISDIR
+  writeOnly,  // /dev/null opened write-only: every read fails with EBADF
 };
 
 // Runs `command` with `input` as its whole standard input, through pipes.

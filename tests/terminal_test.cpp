@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "on_terminal.h"
@@ -241,6 +242,28 @@ class NonBlockingTerminal : public OnTerminal {
   }
 };
 
+// Waiting on a terminal that is not ready is waiting, not spinning: idle,
+// and with output that the terminal does not take, the program uses next
+// to no processor time.
+TEST_F(NonBlockingTerminal, WaitsWithoutSpinning) {
+  SKIP_ON_WINDOWS("POSIX file descriptions");
+  term_.settle();
+  const double idle = processorSeconds(term_.pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(processorSeconds(term_.pid()) - idle, 0.1) << "spins waiting for a key";
+  // Redraws enough to fill the terminal's output queue, which nobody reads.
+  term_.type(std::string(3000, 'x'));
+  std::this_thread::sleep_for(200ms);
+  const double blocked = processorSeconds(term_.pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(processorSeconds(term_.pid()) - blocked, 0.1) << "spins waiting to write";
+  term_.settle();
+  term_.type("e");
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+}
+
 TEST_F(NonBlockingTerminal, SessionRunsAsOnAnyTerminal) {
   SKIP_ON_WINDOWS("POSIX file descriptions");
   term_.settle();
@@ -254,6 +277,43 @@ TEST_F(NonBlockingTerminal, SessionRunsAsOnAnyTerminal) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
+
+// A channel that fails while the other is a terminal: one line on standard
+// error, status 1, and the terminal as it was found.
+struct TerminalFailureCase {
+  const char* name;
+  bool inputWriteOnly;
+  bool outputFull;
+  const char* error;
+};
+
+void PrintTo(const TerminalFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingBesideATerminal : public testing::TestWithParam<TerminalFailureCase> {};
+
+TEST_P(FailingBesideATerminal, EndsWithTheLineAndStatusOne) {
+  SKIP_ON_WINDOWS("POSIX descriptors");
+  const TerminalFailureCase& c = GetParam();
+  Terminal::Options options;
+  options.inputWriteOnly = c.inputWriteOnly;
+  options.outputFull = c.outputFull;
+  Terminal term(programCommand(), options);
+  const auto status = term.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_NE(term.output().find(std::string(c.error) + "\r\n"), std::string::npos)
+      << testing::PrintToString(term.output());
+  EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, FailingBesideATerminal,
+    testing::Values(TerminalFailureCase{"InputWriteOnly", true, false,
+                                        "quadrato: standard input: Bad file descriptor"},
+                    TerminalFailureCase{"OutputToAFullDisk", false, true,
+                                        "quadrato: standard output: No space left on device"}),
+    [](const testing::TestParamInfo<TerminalFailureCase>& info) { return info.param.name; });
 
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
@@ -356,6 +416,11 @@ TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
   EXPECT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
   resumeWithFgAndEnterASide();
+  shell_.type("\x1a");
+  EXPECT_TRUE(backToTheShell()) << "a second Ctrl+Z gives the shell its terminal too";
+  shell_.type("fg\r");
+  EXPECT_TRUE(showsSquare("3", "9", "12")) << "redrawn after the second fg";
+  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
   quitAndExitTheShell();
 }
 
