@@ -284,68 +284,56 @@ struct Chunks final : console::Source {
 };
 Chunks readChunk;
 
-class EnterNumber : public testing::Test {
- protected:
-  static void feed(std::vector<std::string> script) {
-    chunks = std::move(script);
-    nextChunk = 0;
-  }
+// One entry of a case: whether it takes a number, the variable after it,
+// and how many chunks have been read by then.
+struct Entry {
+  bool taken;
+  double value;
+  std::size_t chunksRead;
+};
+
+struct EntryCase {
+  const char* name;
+  std::vector<std::string> chunks;
+  std::vector<Entry> entries;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class EnterNumber : public testing::TestWithParam<EntryCase> {};
+
+// After every entry, taken or not, the stream is good again and the next
+// entry waits for what comes next.
+TEST_P(EnterNumber, LeavesTheStreamReadyForTheNextEntry) {
+  chunks = GetParam().chunks;
+  nextChunk = 0;
   console::InputBuffer buffer{readChunk};
   std::istream in{&buffer};
   double value = untouched;
-};
-
-TEST_F(EnterNumber, FailedEntryDropsItsLineAndTheNextOneWaits) {
-  feed({"x y\n", "4\n"});
-  EXPECT_FALSE(console::enterNumber(in, value));
-  EXPECT_EQ(value, untouched);
-  EXPECT_TRUE(in.good());
-  EXPECT_EQ(nextChunk, 1U) << "the next line was not read yet";
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 4);
+  for (const Entry& entry : GetParam().entries) {
+    EXPECT_EQ(console::enterNumber(in, value), entry.taken);
+    EXPECT_EQ(value, entry.value);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(nextChunk, entry.chunksRead) << "chunks read by then";
+  }
 }
 
-TEST_F(EnterNumber, RestAfterANumberFailsOnceThenEntryWorksAgain) {
-  feed({"7abc\n", "9\n"});
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 7);
-  EXPECT_FALSE(console::enterNumber(in, value)) << "meets the a";
-  EXPECT_EQ(value, 7);
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 9);
-}
-
-TEST_F(EnterNumber, EndOfInputIsRecoveredFrom) {
-  feed({"", "3\n"});
-  EXPECT_FALSE(console::enterNumber(in, value));
-  EXPECT_TRUE(in.good());
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 3);
-}
-
-// "x", Ctrl+D, Ctrl+D at the prompt: the line drop meets the end of input.
-TEST_F(EnterNumber, FailedEntryWhoseLineEndsInputIsRecoveredFrom) {
-  feed({"x", "", "4\n"});
-  EXPECT_FALSE(console::enterNumber(in, value));
-  EXPECT_TRUE(in.good()) << "the end met while dropping the line is not kept";
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 4);
-}
-
-TEST_F(EnterNumber, NumberEndedByEndOfInputLeavesTheStreamGood) {
-  feed({"5", "", "6\n"});
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 5);
-  EXPECT_TRUE(in.good());
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 6);
-}
-
-TEST_F(EnterNumber, LoneSignEndedByEndOfInputIsRecoveredFrom) {
-  feed({"-", "", "8\n"});
-  EXPECT_FALSE(console::enterNumber(in, value));
-  EXPECT_TRUE(console::enterNumber(in, value));
-  EXPECT_EQ(value, 8);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EnterNumber,
+    testing::Values(
+        EntryCase{
+            "FailedEntryDropsItsLine", {"x y\n", "4\n"}, {{false, untouched, 1}, {true, 4, 2}}},
+        EntryCase{"RestAfterANumberFailsOnce",
+                  {"7abc\n", "9\n"},
+                  {{true, 7, 1}, {false, 7, 1}, {true, 9, 2}}},
+        EntryCase{"EndOfInputIsRecoveredFrom", {"", "3\n"}, {{false, untouched, 1}, {true, 3, 2}}},
+        // "x", Ctrl+D, Ctrl+D at the prompt: the line drop meets the end of input.
+        EntryCase{"FailedEntryWhoseLineEndsInput",
+                  {"x", "", "4\n"},
+                  {{false, untouched, 2}, {true, 4, 3}}},
+        EntryCase{"NumberEndedByEndOfInput", {"5", "", "6\n"}, {{true, 5, 2}, {true, 6, 3}}},
+        EntryCase{
+            "LoneSignEndedByEndOfInput", {"-", "", "8\n"}, {{false, untouched, 2}, {true, 8, 3}}}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quadrato.h"
+#include "screens.h"
 
 namespace {
 
@@ -16,22 +17,17 @@ std::string screenOf(const Quadrato& quadrato) {
   return out.str();
 }
 
-std::string screenWith(const std::string& values) {
-  return "\n\t\t\tClasse quadrato\n\n\n\tlato attuale : " + values +
-         "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
-}
-
 TEST(Screen, ShowsTitleValuesAndMenu) {
   EXPECT_EQ(screenOf(Quadrato()),
             "\n\t\t\tClasse quadrato\n\n"
             "\n\tlato attuale : 0\tarea : 0\tperimetro : 0"
             "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
-  EXPECT_EQ(screenOf(Quadrato(2.5)), screenWith("2.5\tarea : 6.25\tperimetro : 10"));
+  EXPECT_EQ(screenOf(Quadrato(2.5)), e2e::screenBytes("2.5", "6.25", "10"));
 }
 
 TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_EQ(screenOf(Quadrato(1.23456789e-300)),
-            screenWith("1.23457e-300\tarea : 0\tperimetro : 4.93827e-300"));
+            e2e::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
 }
 
@@ -44,17 +40,17 @@ TEST(Screen, FollowsEveryChangeOfTheSquare) {
     screen.write(out, quadrato);
     return out.str();
   };
-  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0"));
-  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0")) << "unchanged";
+  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0"));
+  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0")) << "unchanged";
   quadrato.setLato(-0.0);
-  EXPECT_EQ(shown(), screenWith("-0\tarea : 0\tperimetro : -0")) << "-0 is not 0";
+  EXPECT_EQ(shown(), e2e::screenBytes("-0", "0", "-0")) << "-0 is not 0";
   quadrato.setLato(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(shown(), screenWith("nan\tarea : nan\tperimetro : nan"));
-  EXPECT_EQ(shown(), screenWith("nan\tarea : nan\tperimetro : nan"));
+  EXPECT_EQ(shown(), e2e::screenBytes("nan", "nan", "nan"));
+  EXPECT_EQ(shown(), e2e::screenBytes("nan", "nan", "nan"));
   quadrato.setLato(3);
-  EXPECT_EQ(shown(), screenWith("3\tarea : 9\tperimetro : 12"));
+  EXPECT_EQ(shown(), e2e::screenBytes("3", "9", "12"));
   quadrato.setLato(0.0);
-  EXPECT_EQ(shown(), screenWith("0\tarea : 0\tperimetro : 0"));
+  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0"));
 }
 
 TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {

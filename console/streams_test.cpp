@@ -48,12 +48,16 @@ TEST_F(OutputBufferTest, WritesOnlyWhenFlushedAndDeliversEverything) {
   EXPECT_EQ(writes, 5) << "nothing to write";
 }
 
-TEST_F(OutputBufferTest, WritesWhenFull) {
+// Texts longer than the buffer, by << and by write: written as it fills,
+// and delivered whole.
+TEST_F(OutputBufferTest, WritesWhenFullAndTakesLongTextsWhole) {
   const std::string big(200000, 'x');
   out << big;
   EXPECT_GT(written.size(), 100000U);
+  const std::string text(150000, 'q');
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
-  EXPECT_EQ(written, big);
+  EXPECT_EQ(written, big + text);
 }
 
 TEST_F(OutputBufferTest, ReportsAClosedChannelAndStopsWritingToIt) {
@@ -90,13 +94,6 @@ TEST_F(OutputBufferTest, BulkPutCutShortMarksTheStreamBad) {
   out.clear();
   console::putBulk(out, big.data(), big.size());
   EXPECT_TRUE(out.bad());
-}
-
-TEST_F(OutputBufferTest, TakesLongTextsWhole) {
-  const std::string text(150000, 'q');
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  EXPECT_EQ(written, text);
 }
 
 struct Nothing final : console::Source {

@@ -26,10 +26,7 @@ class TypedAhead : public OnTerminal {
   }
 
   void expectExitZero() {
-    const auto status = term_.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "still running: a typed key was lost";
-    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(exitsWith(term_, 0)) << "a typed key was lost?";
     EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
   }
 };
@@ -60,7 +57,7 @@ TEST_F(TypedAhead, DigitTypedWithTheKeyIsShownAndTaken) {
   term_.type("3");
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 33")) << dump();
   term_.type("\r");
-  EXPECT_TRUE(shows("33", "1089", "132")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "33", "1089", "132")) << dump();
 }
 
 TEST_F(TypedAhead, EntryTypedAheadIsEchoedOnThePromptLine) {
@@ -102,10 +99,7 @@ TEST(GoneTerminal, EndsAProgramFedByAPipe) {
   Terminal term({"/bin/sh", "-c", "yes | " + programCommandLine()}, options);
   ASSERT_TRUE(term.waitUntil([&] { return term.output().size() > 10000; }));
   term.hangUp();
-  const auto status = term.waitForExit(1s);
-  ASSERT_TRUE(status.has_value()) << "still running a second after the hang-up";
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(exitsWith(term, 0, 1s)) << "within a second of the hang-up";
 }
 
 TEST(SmallStack, SessionRunsIn64KiB) {
@@ -117,10 +111,7 @@ TEST(SmallStack, SessionRunsIn64KiB) {
   term.type("2.5\r");
   EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("2.5", "6.25", "10"); }));
   term.type("e");
-  const auto status = term.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(exitsWith(term, 0));
 }
 
 }  // namespace

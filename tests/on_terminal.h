@@ -4,6 +4,7 @@
 // screens, the terminal's modes, and a fixture that starts the program.
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "pipes.h"
+#include "program.h"
+#include "pseudo_terminal.h"
 #include "screens.h"
-#include "terminal.h"
 
 namespace e2e {
 
@@ -25,14 +28,16 @@ inline constexpr int promptRow = 12;
 inline const std::string menuLine = expandTabs("\ti - inserisci un nuovo lato\te - esci...");
 inline const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
 
-// The whole rendered screen for a square with these values.
+// The whole rendered screen for a square with these values: the bytes the
+// program writes, laid out line by line as the terminal shows them.
 inline std::vector<std::string> squareScreen(const std::string& lato, const std::string& area,
                                              const std::string& perimetro) {
   std::vector<std::string> lines(24);
-  lines[1] = expandTabs("\t\t\tClasse quadrato");
-  lines[4] =
-      expandTabs("\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro);
-  lines[8] = menuLine;
+  std::istringstream text(screenBytes(lato, area, perimetro));
+  std::size_t row = 0;
+  for (std::string line; row < lines.size() && std::getline(text, line); ++row) {
+    lines[row] = expandTabs(line);
+  }
   return lines;
 }
 
@@ -92,11 +97,24 @@ inline std::size_t clears(const std::string& output) { return occurrences(output
 #define SKIP_ON_WINDOWS(why) \
   if (e2e::windowsBuild()) GTEST_SKIP() << why
 
-// The program's command as a shell command line, each word quoted.
-inline std::string programCommandLine() {
-  std::string line;
-  for (const std::string& word : e2e::programCommand()) line += " '" + word + "'";
-  return line;
+// Renders until `term` shows the screen of a square with these values.
+inline bool showsSquare(Terminal& term, const std::string& lato, const std::string& area,
+                        const std::string& perimetro) {
+  const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
+  return term.waitUntil([&] { return term.screen() == expected; });
+}
+
+// Whether the command on `term` ends, within patience, by exiting with
+// `code` (its terminal's modes are for the caller to check).
+inline testing::AssertionResult exitsWith(Terminal& term, int code,
+                                          std::chrono::milliseconds timeout = patience) {
+  const auto status = term.waitForExit(timeout);
+  if (!status) return testing::AssertionFailure() << "still running";
+  if (!WIFEXITED(*status)) return testing::AssertionFailure() << "wait status " << *status;
+  if (WEXITSTATUS(*status) != code) {
+    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+  }
+  return testing::AssertionSuccess();
 }
 
 class OnTerminal : public testing::Test {
@@ -118,11 +136,6 @@ class OnTerminal : public testing::Test {
     if (!e2e::windowsBuild()) {
       EXPECT_EQ(inKeyMode(term_.modes()), on);
     }
-  }
-
-  bool shows(const std::string& lato, const std::string& area, const std::string& perimetro) {
-    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
-    return term_.waitUntil([&] { return term_.screen() == expected; });
   }
 
   // Presses "i" and waits for the prompt, as a person would before typing.

@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "pipes.h"
+#include "program.h"
 #include "screens.h"
-#include "terminal.h"
 
 namespace {
 

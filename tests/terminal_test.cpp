@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +19,7 @@ using namespace e2e;
 using namespace std::chrono_literals;
 
 TEST_F(OnTerminal, FirstScreenShowsSideZeroAndWaitsAfterTheMenu) {
-  EXPECT_TRUE(shows("0", "0", "0")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
   EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
   expectKeyMode(true);
   EXPECT_EQ(term_.bells(), 0);
@@ -44,7 +43,7 @@ TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {
   term_.type(c.typed);
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " " + c.typed)) << dump();
   term_.type("\r");
-  EXPECT_TRUE(shows(c.lato, c.area, c.perimetro)) << dump();
+  EXPECT_TRUE(showsSquare(term_, c.lato, c.area, c.perimetro)) << dump();
   EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
   EXPECT_EQ(term_.bells(), 0);
 }
@@ -57,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, NewSide,
 
 TEST_F(OnTerminal, NegativeSideRingsTheBellAndKeepsTheSquare) {
   enterSide("2.5");
-  ASSERT_TRUE(shows("2.5", "6.25", "10")) << dump();
+  ASSERT_TRUE(showsSquare(term_, "2.5", "6.25", "10")) << dump();
   enterSide("-2");
-  EXPECT_TRUE(shows("2.5", "6.25", "10")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "2.5", "6.25", "10")) << dump();
   const std::string& out = term_.output();
   const std::size_t prompt = out.rfind("inserisci il nuovo lato :");
   EXPECT_NE(out.find("Dato non consentito!!", prompt), std::string::npos);
@@ -75,7 +74,7 @@ TEST_F(OnTerminal, EveryClearErasesTheScrollbackToo) {
   SKIP_ON_WINDOWS("the Console API clears the whole buffer");
   ASSERT_TRUE(redrawsAfter("x"));
   enterSide("3");
-  ASSERT_TRUE(shows("3", "9", "12")) << dump();
+  ASSERT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
   const std::string& out = term_.output();
   const std::string erase = "\x1b[H\x1b[2J\x1b[3J";
   EXPECT_EQ(out.rfind(erase, 0), 0U) << "the first screen starts cleared";
@@ -97,137 +96,40 @@ TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
 
 TEST_F(OnTerminal, EEndsWithZeroLeavingTheScreenAndTheTerminalAsTheyWere) {
   enterSide("3");
-  ASSERT_TRUE(shows("3", "9", "12")) << dump();
+  ASSERT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
   term_.type("e");
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(exitsWith(term_, 0));
   EXPECT_EQ(term_.screen(), squareScreen("3", "9", "12")) << "nothing is written after e";
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
 TEST_F(OnTerminal, FailedEntryKeepsTheLastSideAndTheNextEntryWaits) {
   enterSide("4");
-  ASSERT_TRUE(shows("4", "16", "16"));
+  ASSERT_TRUE(showsSquare(term_, "4", "16", "16"));
   enterSide("x");
-  EXPECT_TRUE(shows("4", "16", "16")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "4", "16", "16")) << dump();
   expectEntryWaits("5");
-  EXPECT_TRUE(shows("5", "25", "20")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "5", "25", "20")) << dump();
 }
 
 TEST_F(OnTerminal, RestOfALineFailsTheNextEntryOnceOnly) {
   enterSide("7abc");
-  ASSERT_TRUE(shows("7", "49", "28"));
+  ASSERT_TRUE(showsSquare(term_, "7", "49", "28"));
   EXPECT_TRUE(redrawsAfter("i")) << "meets the pending a at once";
-  EXPECT_TRUE(shows("7", "49", "28"));
+  EXPECT_TRUE(showsSquare(term_, "7", "49", "28"));
   expectEntryWaits("8");
-  EXPECT_TRUE(shows("8", "64", "32")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "8", "64", "32")) << dump();
 }
 
 TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
   SKIP_ON_WINDOWS("Wine's console drops a Ctrl+Z typed on a terminal");
   enterSide("6");
-  ASSERT_TRUE(shows("6", "36", "24"));
+  ASSERT_TRUE(showsSquare(term_, "6", "36", "24"));
   askForSide();
   term_.type("\x04");
-  EXPECT_TRUE(shows("6", "36", "24")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "6", "36", "24")) << dump();
   expectEntryWaits("9");
-  EXPECT_TRUE(shows("9", "81", "36")) << dump();
-}
-
-TEST_F(OnTerminal, CtrlCWhileWaitingForAKeyRestoresTheTerminal) {
-  term_.type("\x03");
-  if (e2e::windowsBuild()) {
-    EXPECT_TRUE(term_.waitForExit().has_value()) << "still running";
-    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
-    return;
-  }
-  expectEndedBy(SIGINT);
-}
-
-TEST_F(OnTerminal, CtrlBackslashWhileWaitingForAKeyRestoresTheTerminal) {
-  SKIP_ON_WINDOWS("no SIGQUIT on Windows");
-  term_.type("\x1c");
-  expectEndedBy(SIGQUIT);
-}
-
-// Stopped and continued from outside while a number is typed: the
-// terminal still holds the half-typed text, which the redrawn prompt no
-// longer shows, so the program drops it; the entry goes on.
-TEST_F(OnTerminal, ResumeFromOutsideDuringAnEntryDropsWhatTheScreenNoLongerShows) {
-  SKIP_ON_WINDOWS("POSIX job control");
-  askForSide();
-  term_.type("12");
-  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
-  const std::size_t before = clears(term_.output());
-  ::kill(term_.pid(), SIGSTOP);
-  ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
-  ::kill(term_.pid(), SIGCONT);
-  EXPECT_TRUE(term_.waitUntil([&] {
-    return clears(term_.output()) > before && term_.screen() == promptScreen("0", "0", "0", "");
-  })) << dump();
-  expectKeyMode(false);
-  term_.type("5\r");
-  EXPECT_TRUE(shows("5", "25", "20")) << dump();
-}
-
-class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
-
-TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
-  SKIP_ON_WINDOWS("POSIX signals");
-  ASSERT_TRUE(inKeyMode(term_.modes()));
-  ::kill(term_.pid(), GetParam());
-  expectEndedBy(GetParam());
-}
-
-TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
-  SKIP_ON_WINDOWS("POSIX signals");
-  askForSide();
-  term_.type("12");
-  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
-  ::kill(term_.pid(), GetParam());
-  expectEndedBy(GetParam());
-}
-
-// Every signal whose default action ends a process.
-INSTANTIATE_TEST_SUITE_P(Signals, Signalled,
-                         testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
-                                         SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                         SIGPOLL, SIGSTKFLT, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
-                                         SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX),
-                         [](const testing::TestParamInfo<int>& info) {
-                           if (info.param == SIGRTMIN) return std::string("RTMIN");
-                           if (info.param == SIGRTMAX) return std::string("RTMAX");
-                           return std::string(sigabbrev_np(info.param));
-                         });
-
-// The program's output read by a command that goes away: the next write
-// meets SIGPIPE, which ends the program with the terminal put back.
-TEST(ReaderOfTheOutput, GoneEndsTheProgramBySigpipeWithTheTerminalAsItWas) {
-  SKIP_ON_WINDOWS("POSIX signals");
-  e2e::Terminal term(
-      {"/bin/sh", "-c", "(" + programCommandLine() + "; echo \"ended $?\" >&2) | head -c 300"});
-  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
-  // A redraw at a time, until head has had its bytes and gone.
-  std::optional<int> status;
-  for (int key = 0; key < 20 && !status; ++key) {
-    term.type("x");
-    status = term.waitForExit(200ms);
-  }
-  ASSERT_TRUE(status.has_value()) << "still running";
-  EXPECT_NE(term.output().find("ended " + std::to_string(128 + SIGPIPE)), std::string::npos)
-      << term.output();
-  EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
-}
-
-TEST_F(OnTerminal, HangUpEndsTheProgram) {
-  SKIP_ON_WINDOWS("POSIX hang-up");
-  term_.hangUp();
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
-  ASSERT_TRUE(WIFSIGNALED(*status));
-  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+  EXPECT_TRUE(showsSquare(term_, "9", "81", "36")) << dump();
 }
 
 // A program that ran before left the terminal's file description
@@ -259,9 +161,7 @@ TEST_F(NonBlockingTerminal, WaitsWithoutSpinning) {
   EXPECT_LT(processorSeconds(term_.pid()) - blocked, 0.1) << "spins waiting to write";
   term_.settle();
   term_.type("e");
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_TRUE(exitsWith(term_, 0));
 }
 
 TEST_F(NonBlockingTerminal, SessionRunsAsOnAnyTerminal) {
@@ -269,12 +169,9 @@ TEST_F(NonBlockingTerminal, SessionRunsAsOnAnyTerminal) {
   term_.settle();
   EXPECT_FALSE(term_.waitForExit(100ms).has_value()) << "waits for a key";
   enterSide("3");
-  EXPECT_TRUE(shows("3", "9", "12")) << dump();
+  EXPECT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
   term_.type("e");
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(exitsWith(term_, 0));
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
@@ -298,10 +195,7 @@ TEST_P(FailingBesideATerminal, EndsWithTheLineAndStatusOne) {
   options.inputWriteOnly = c.inputWriteOnly;
   options.outputFull = c.outputFull;
   Terminal term(programCommand(), options);
-  const auto status = term.waitForExit();
-  ASSERT_TRUE(status.has_value()) << "still running";
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 1);
+  EXPECT_TRUE(exitsWith(term, 1));
   EXPECT_NE(term.output().find(std::string(c.error) + "\r\n"), std::string::npos)
       << testing::PrintToString(term.output());
   EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
@@ -338,140 +232,10 @@ TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   EXPECT_EQ(std::count(term.output().begin(), term.output().end(), '\f'), 2);
 }
 
-class NoHangupSignal : public OnTerminal {
- protected:
-  NoHangupSignal() : OnTerminal(e2e::Terminal::Options{true}) {}
-};
-
-TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
-  SKIP_ON_WINDOWS("POSIX hang-up");
-  term_.hangUp();
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
-  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-}
-
-TEST_F(NoHangupSignal, HangUpSignalWhileTheTerminalStaysIsIgnored) {
-  SKIP_ON_WINDOWS("POSIX signals");
-  ::kill(term_.pid(), SIGHUP);
-  EXPECT_FALSE(term_.waitForExit(300ms).has_value()) << "ended by an ignored signal";
-  expectKeyMode(true);
-  enterSide("3");
-  EXPECT_TRUE(shows("3", "9", "12")) << dump();
-  term_.type("e");
-  const auto status = term_.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
-}
-
-// The program started from an interactive shell, with job control.
-class UnderShell : public testing::Test {
- protected:
-  void SetUp() override {
-    SKIP_ON_WINDOWS("POSIX job control");
-    shell_.type(programCommandLine() + "\r");
-    ASSERT_TRUE(shell_.waitForLine(9, menuLine));
-    ASSERT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-  }
-
-  bool showsSquare(const std::string& lato, const std::string& area, const std::string& perimetro) {
-    const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
-    return shell_.waitUntil([&] { return shell_.screen() == expected; });
-  }
-
-  bool backToTheShell() {
-    return shell_.waitUntil([&] { return sameModes(shell_.modes(), shell_.initialModes()); });
-  }
-
-  // fg after a stop: the screen is redrawn, key mode is back, and a side
-  // can be entered with a key that needs no Enter.
-  void resumeWithFgAndEnterASide() {
-    shell_.type("fg\r");
-    EXPECT_TRUE(showsSquare("0", "0", "0")) << "redrawn after fg";
-    EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-    shell_.type("i");
-    ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "a key without Enter";
-    shell_.type("3\r");
-    EXPECT_TRUE(showsSquare("3", "9", "12"));
-  }
-
-  void quitAndExitTheShell() {
-    shell_.type("e");
-    EXPECT_TRUE(backToTheShell());
-    shell_.type("exit\r");
-    const auto status = shell_.waitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status));
-  }
-
-  e2e::Terminal shell_{{"/bin/sh", "-i"}};
-};
-
-TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
-  shell_.type("\x1a");
-  EXPECT_TRUE(backToTheShell()) << "the shell gets the terminal as it was";
-  shell_.settle();
-  EXPECT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
-
-  resumeWithFgAndEnterASide();
-  shell_.type("\x1a");
-  EXPECT_TRUE(backToTheShell()) << "a second Ctrl+Z gives the shell its terminal too";
-  shell_.type("fg\r");
-  EXPECT_TRUE(showsSquare("3", "9", "12")) << "redrawn after the second fg";
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-  quitAndExitTheShell();
-}
-
-// Stopped from outside (SIGSTOP, a debugger), meanwhile the shell puts its
-// own modes on the terminal: after fg the program takes key mode back.
-TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
-  const pid_t job = shell_.foreground();
-  ASSERT_GT(job, 0);
-  ::kill(-job, SIGSTOP);
-  ASSERT_TRUE(shell_.waitUntil([&] { return shell_.foreground() != job; }))
-      << "the shell takes the terminal back";
-  shell_.restoreInitialModes();
-  shell_.settle();
-  ASSERT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
-
-  resumeWithFgAndEnterASide();
-  quitAndExitTheShell();
-}
-
-// The terminal drops the half-typed line at Ctrl+Z; after fg the screen
-// and the prompt are drawn again, and what is typed then is the number.
-TEST_F(UnderShell, SuspendWhileTypingANumberRedrawsAndKeepsTheEntryGoing) {
-  shell_.type("i");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
-  shell_.type("12");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine + " 12"));
-  shell_.type("\x1a");
-  EXPECT_TRUE(backToTheShell());
-  shell_.settle();
-  shell_.type("fg\r");
-  EXPECT_TRUE(shell_.waitUntil([&] { return shell_.screen() == promptScreen("0", "0", "0", ""); }))
-      << "the prompt is drawn again after fg";
-  EXPECT_TRUE(sameModes(shell_.modes(), shell_.initialModes()))
-      << "the number is typed in line mode";
-  shell_.type("5\r");
-  EXPECT_TRUE(showsSquare("5", "25", "20"));
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-  shell_.type("i");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "keys need no Enter";
-  shell_.type("2.5\r");
-  EXPECT_TRUE(showsSquare("2.5", "6.25", "10"));
-  quitAndExitTheShell();
-}
-
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
 TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
   e2e::Terminal term({"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec" + programCommandLine()});
-  const auto status = term.waitForExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0) << "the end of input ends the program";
+  EXPECT_TRUE(exitsWith(term, 0)) << "the end of input ends the program";
   EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("3", "9", "12"); }));
   EXPECT_EQ(term.output().find('\f'), std::string::npos);
 }

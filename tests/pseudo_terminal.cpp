@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,41 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
 int countBell(void* user) {
   ++*static_cast<int*>(user);
   return 1;
-}
-
-// What a child sets up before it runs its command.
-struct ChildSetup {
-  bool ignoreHangup = false;
-  bool ignorePipe = false;
-  const char* type = nullptr;  // TERM, when set
-};
-
-// Child side of a fork: resets what the test runner may have changed in
-// signal handling, then runs the command. A signal that dumps core leaves
-// no file behind.
-[[noreturn]] void exec(const std::vector<std::string>& command, const ChildSetup& setup) {
-  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
-  if (setup.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
-  if (setup.ignorePipe) ::signal(SIGPIPE, SIG_IGN);
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-  if (setup.type != nullptr) ::setenv("TERM", setup.type, 1);
-  std::vector<char*> argv;
-  argv.reserve(command.size() + 1);
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
-  ::_exit(127);
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -69,22 +37,6 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-std::vector<std::string> programCommand() {
-  std::vector<std::string> command;
-  if (const char* words = std::getenv("QUADRATO_PROGRAM"); words != nullptr && *words != '\0') {
-    std::istringstream in(words);
-    for (std::string word; in >> word;) command.push_back(word);
-  } else {
-    command.emplace_back(QUADRATO_PATH);
-  }
-  return command;
-}
-
-bool windowsBuild() {
-  const char* flag = std::getenv("QUADRATO_WINDOWS");
-  return flag != nullptr && *flag != '\0';
-}
 
 Terminal::Terminal(const std::vector<std::string>& command) : Terminal(command, Options{}) {}
 
@@ -246,89 +198,6 @@ std::string expandTabs(std::string_view text) {
     }
   }
   return laid;
-}
-
-PipedRun runPiped(const std::vector<std::string>& command, std::string_view input, Output output,
-                  Input from) {
-  int in[2];
-  int out[2];
-  int err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-    fail("pipe");
-  }
-  if (output == Output::readerGone) {
-    ::close(out[0]);
-    out[0] = -1;
-  }
-  const pid_t pid = ::fork();
-  if (pid < 0) fail("fork");
-  if (pid == 0) {
-    if (from == Input::directory) {
-      ::dup2(::open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO);
-    } else if (from == Input::writeOnly) {
-      ::dup2(::open("/dev/null", O_WRONLY), STDIN_FILENO);
-    } else {
-      ::dup2(in[0], STDIN_FILENO);
-    }
-    if (output == Output::full) {
-      ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    } else if (output == Output::closed) {
-      ::close(STDOUT_FILENO);
-    } else {
-      ::dup2(out[1], STDOUT_FILENO);
-    }
-    ::dup2(err[1], STDERR_FILENO);
-    exec(command, ChildSetup{false, output == Output::readerGone, nullptr});
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  ::signal(SIGPIPE, SIG_IGN);  // the program may end before taking all its input
-  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
-  PipedRun run;
-  // Feeds the input and drains both outputs together, so that no side
-  // waits on a full pipe.
-  bool writing = true;
-  if (input.empty() || from != Input::pipe) {
-    ::close(in[1]);
-    writing = false;
-  }
-  std::string* const sinks[] = {&run.output, &run.errors};
-  int open[] = {out[0], err[0]};
-  while (open[0] >= 0 || open[1] >= 0) {
-    pollfd fds[3] = {
-        {open[0], POLLIN, 0}, {open[1], POLLIN, 0}, {writing ? in[1] : -1, POLLOUT, 0}};
-    if (::poll(fds, 3, static_cast<int>(patience.count())) <= 0) {
-      ::kill(pid, SIGKILL);  // hung: its status tells
-      break;
-    }
-    if (fds[2].revents != 0) {
-      const ssize_t put = ::write(in[1], input.data(), input.size());
-      if (put > 0) input.remove_prefix(static_cast<std::size_t>(put));
-      if (put < 0 && errno != EAGAIN && errno != EINTR) input = {};
-      if (input.empty()) {
-        ::close(in[1]);
-        writing = false;
-      }
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].revents == 0) continue;
-      char bytes[65536];
-      const ssize_t got = ::read(open[i], bytes, sizeof bytes);
-      if (got > 0) {
-        sinks[i]->append(bytes, static_cast<std::size_t>(got));
-      } else {
-        ::close(open[i]);
-        open[i] = -1;
-      }
-    }
-  }
-  if (writing) ::close(in[1]);
-  for (const int fd : open) {
-    if (fd >= 0) ::close(fd);
-  }
-  ::waitpid(pid, &run.status, 0);
-  return run;
 }
 
 }  // namespace e2e

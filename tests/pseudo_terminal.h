@@ -10,24 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "program.h"
+
 struct VTerm;
 
 namespace e2e {
 
 using namespace std::chrono_literals;
-
-// How long a test waits for the program before it gives up on it.
-inline constexpr std::chrono::milliseconds patience = 15s;
-
-// The command that runs the program under test: the words of the
-// environment variable QUADRATO_PROGRAM when set (for example a Windows
-// build under Wine), the program of this build otherwise.
-std::vector<std::string> programCommand();
-
-// Whether that program is the Windows build (QUADRATO_WINDOWS set, as when
-// it runs under Wine): text files end lines with CRLF, and what the POSIX
-// terminal code does (termios modes, signals, job control) is not its own.
-bool windowsBuild();
 
 // A command running on a new pseudo-terminal whose output is rendered by a
 // terminal emulator, as a person at a terminal would see it.
@@ -105,30 +94,5 @@ class Terminal {
 
 // Text as a terminal lays it out: a tab moves to the next multiple of 8.
 std::string expandTabs(std::string_view text);
-
-struct PipedRun {
-  std::string output;
-  std::string errors;  // what it wrote to standard error
-  int status = -1;     // wait status
-};
-
-// Where a piped run's standard output goes.
-enum class Output {
-  pipe,        // a pipe that is read to the end
-  full,        // /dev/full: every write fails with ENOSPC
-  closed,      // no descriptor at all
-  readerGone,  // a pipe whose reader has gone, with SIGPIPE ignored
-};
-
-// Where a piped run's standard input comes from.
-enum class Input {
-  pipe,       // a pipe that carries the input, then ends
-  directory,  // "/": every read fails with EISDIR
-  writeOnly,  // /dev/null opened write-only: every read fails with EBADF
-};
-
-// Runs `command` with `input` as its whole standard input, through pipes.
-PipedRun runPiped(const std::vector<std::string>& command, std::string_view input,
-                  Output output = Output::pipe, Input from = Input::pipe);
 
 }  // namespace e2e

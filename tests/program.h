@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// How long a test waits for the program before it gives up on it.
+inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(15);
+
+// The command that runs the program under test: the words of the
+// environment variable QUADRATO_PROGRAM when set (for example a Windows
+// build under Wine), the program of this build otherwise.
+std::vector<std::string> programCommand();
+
+// The same as a shell command line, each word quoted.
+std::string programCommandLine();
+
+// Whether that program is the Windows build (QUADRATO_WINDOWS set, as when
+// it runs under Wine): text files end lines with CRLF, and what the POSIX
+// terminal code does (termios modes, signals, job control) is not its own.
+bool windowsBuild();
+
+// What a child sets up before it runs its command.
+struct ChildSetup {
+  bool ignoreHangup = false;
+  bool ignorePipe = false;
+  const char* type = nullptr;  // TERM, when set
+};
+
+// Child side of a fork: resets what the test runner may have changed in
+// signal handling, then runs `command`. A signal that dumps core leaves no
+// file behind.
+[[noreturn]] void exec(const std::vector<std::string>& command, const ChildSetup& setup);
+
+// Throws the system's reason for a failed `what`.
+[[noreturn]] void fail(const char* what);
+
+}  // namespace e2e

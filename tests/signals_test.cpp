@@ -1,0 +1,134 @@
+// Signals on a real pseudo-terminal: whatever ends the program puts the
+// terminal back first, and ends it by that signal.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "on_terminal.h"
+
+namespace {
+
+using namespace e2e;
+using namespace std::chrono_literals;
+
+struct ControlKeyCase {
+  const char* name;
+  const char* key;
+  int signal;
+};
+
+void PrintTo(const ControlKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlKey : public OnTerminal, public testing::WithParamInterface<ControlKeyCase> {};
+
+// The terminal turns the key into its signal, which ends the program with
+// the terminal put back.
+TEST_P(ControlKey, WhileWaitingForAKeyEndsByItsSignalWithTheTerminalPutBack) {
+  const ControlKeyCase& c = GetParam();
+  if (windowsBuild() && c.signal != SIGINT) GTEST_SKIP() << "no SIGQUIT on Windows";
+  term_.type(c.key);
+  if (windowsBuild()) {
+    EXPECT_TRUE(term_.waitForExit().has_value()) << "still running";
+    EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+    return;
+  }
+  expectEndedBy(c.signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ControlKey,
+                         testing::Values(ControlKeyCase{"CtrlC", "\x03", SIGINT},
+                                         ControlKeyCase{"CtrlBackslash", "\x1c", SIGQUIT}),
+                         [](const testing::TestParamInfo<ControlKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
+
+TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  ASSERT_TRUE(inKeyMode(term_.modes()));
+  ::kill(term_.pid(), GetParam());
+  expectEndedBy(GetParam());
+}
+
+TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  askForSide();
+  term_.type("12");
+  ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  ::kill(term_.pid(), GetParam());
+  expectEndedBy(GetParam());
+}
+
+// Every signal whose default action ends a process.
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled,
+                         testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
+                                         SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+                                         SIGPOLL, SIGSTKFLT, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
+                                         SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                           if (info.param == SIGRTMIN) return std::string("RTMIN");
+                           if (info.param == SIGRTMAX) return std::string("RTMAX");
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// The program's output read by a command that goes away: the next write
+// meets SIGPIPE, which ends the program with the terminal put back.
+TEST(ReaderOfTheOutput, GoneEndsTheProgramBySigpipeWithTheTerminalAsItWas) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  e2e::Terminal term(
+      {"/bin/sh", "-c", "(" + programCommandLine() + "; echo \"ended $?\" >&2) | head -c 300"});
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  // A redraw at a time, until head has had its bytes and gone.
+  std::optional<int> status;
+  for (int key = 0; key < 20 && !status; ++key) {
+    term.type("x");
+    status = term.waitForExit(200ms);
+  }
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_NE(term.output().find("ended " + std::to_string(128 + SIGPIPE)), std::string::npos)
+      << term.output();
+  EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
+}
+
+TEST_F(OnTerminal, HangUpEndsTheProgram) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
+  term_.hangUp();
+  const auto status = term_.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running after the terminal went away";
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+class NoHangupSignal : public OnTerminal {
+ protected:
+  NoHangupSignal() : OnTerminal(e2e::Terminal::Options{true}) {}
+};
+
+TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
+  term_.hangUp();
+  EXPECT_TRUE(exitsWith(term_, 0));
+}
+
+TEST_F(NoHangupSignal, HangUpSignalWhileTheTerminalStaysIsIgnored) {
+  SKIP_ON_WINDOWS("POSIX signals");
+  ::kill(term_.pid(), SIGHUP);
+  EXPECT_FALSE(term_.waitForExit(300ms).has_value()) << "ended by an ignored signal";
+  expectKeyMode(true);
+  enterSide("3");
+  EXPECT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
+  term_.type("e");
+  EXPECT_TRUE(exitsWith(term_, 0));
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+}  // namespace
