@@ -8,7 +8,7 @@
 #include <streambuf>
 #include <string>
 
-#include "numbers.h"
+#include "entry.h"
 #include "quadrato.h"
 #include "screen.h"
 

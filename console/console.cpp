@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "numbers.h"
+#include "entry.h"
 
 namespace console {
 namespace {

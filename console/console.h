@@ -55,7 +55,7 @@ class Console : private Source {
   int readKey();
 
   // Reads a number from std::cin by the entry rules (enterNumber in
-  // numbers.h). When a stop and resume disturbs the entry, `redraw` draws
+  // entry.h). When a stop and resume disturbs the entry, `redraw` draws
   // the screen and the prompt again, and the console shows what the entry
   // has taken of its line; the entry goes on. Returns whether `value` was
   // set.

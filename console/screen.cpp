@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "numbers.h"
+#include "conversions.h"
 #include "quadrato.h"
 #include "streams.h"
 

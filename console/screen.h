@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "numbers.h"
+#include "conversions.h"
 
 class Quadrato;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,20 @@ TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_EQ(screenOf(Quadrato(1.23456789e-300)),
             e2e::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
+}
+
+// A notation with a decimal comma and digit grouping, as some users have.
+struct CommaNotation : std::numpunct<char> {
+  [[nodiscard]] char do_decimal_point() const override { return ','; }
+  [[nodiscard]] char do_thousands_sep() const override { return '.'; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(Screen, IgnoresTheStreamLocale) {
+  std::ostringstream out;
+  out.imbue(std::locale(std::locale::classic(), new CommaNotation));
+  console::Screen().write(out, Quadrato(1234.5));
+  EXPECT_EQ(out.str(), e2e::screenBytes("1234.5", "1.52399e+06", "4938"));
 }
 
 // One Screen over a run: what it writes follows the square at every pass.

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "chunks.h"
+#include "entry.h"
 #include "entry_model.h"
-#include "numbers.h"
 #include "streams.h"
 
 namespace {

@@ -1,31 +1,14 @@
-#include "numbers.h"
+#include "entry.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <istream>
 #include <limits>
-#include <ostream>
 #include <streambuf>
-#include <system_error>
 
-// The standard library's conversions where it has them for double, and
-// portable ones otherwise; QUADRATO_PORTABLE_CONVERSIONS picks the portable
-// ones anyway, so that their tests run on every build.
-#if defined(QUADRATO_HAVE_FROM_CHARS_DOUBLE) && !defined(QUADRATO_PORTABLE_CONVERSIONS)
-#define QUADRATO_USE_FROM_CHARS 1
-#else
-#define QUADRATO_USE_FROM_CHARS 0
-#endif
-#if defined(QUADRATO_HAVE_TO_CHARS_DOUBLE) && !defined(QUADRATO_PORTABLE_CONVERSIONS)
-#define QUADRATO_USE_TO_CHARS 1
-#else
-#define QUADRATO_USE_TO_CHARS 0
-#endif
+#include "conversions.h"
 
 namespace console {
 namespace {
@@ -121,28 +104,12 @@ char* appendDigits(char* out, const Decimal& number) {
   return out;
 }
 
-// Longest text the conversions below build.
+// Longest text convertDigits builds.
 constexpr std::size_t convertedText = keptDigits + 32;
 
-#if QUADRATO_USE_FROM_CHARS
-// from_chars reports both overflow and underflow to zero as out of range,
-// and keeps subnormals.
-bool convertDigits(const Decimal& number, double& value) {
-  std::array<char, convertedText> text;
-  char* end = text.data();
-  if (number.negative) *end++ = '-';
-  *end++ = '0';
-  *end++ = '.';
-  end = appendDigits(end, number);
-  *end++ = 'e';
-  end = std::to_chars(end, text.data() + text.size(), scale(number)).ptr;
-  return std::from_chars(text.data(), end, value).ec == std::errc();
-}
-#else
-// strtod, for a library without from_chars for double. The text has no
-// decimal point, the one part of a number that the C locale could change.
-// strtod flags a subnormal with ERANGE as well: only zero and infinity,
-// from digits that are not all zero, are out of range.
+// The significant digits with the exponent that makes them the value,
+// "[-]<digits>e<exponent>", through the program's conversion. The text has
+// no decimal point, so no locale can change it.
 bool convertDigits(const Decimal& number, double& value) {
   std::array<char, convertedText> text;
   char* end = text.data();
@@ -153,12 +120,8 @@ bool convertDigits(const Decimal& number, double& value) {
   *end++ = 'e';
   end = std::to_chars(end, text.data() + text.size() - 1, scale(number) - count).ptr;
   *end = '\0';
-  const double result = std::strtod(text.data(), nullptr);
-  if (result == 0.0 || std::isinf(result)) return false;
-  value = result;
-  return true;
+  return parseDecimal(text.data(), end, value);
 }
-#endif
 
 // The value of the longest leading part of the collected text that is a
 // number. Fails on no number, and on a magnitude a double cannot hold.
@@ -171,69 +134,7 @@ bool convertNumber(const Decimal& number, double& value) {
   return convertDigits(number, value);
 }
 
-#if !QUADRATO_USE_TO_CHARS
-// "%g" laid out by hand from the six digits and the exponent that "%.5e"
-// rounds to, so that no locale's decimal point can come in.
-char* formatGeneral(char* out, double value) {
-  if (std::isnan(value) || std::isinf(value)) {
-    if (std::signbit(value)) *out++ = '-';
-    return std::copy_n(std::isnan(value) ? "nan" : "inf", 3, out);
-  }
-  std::array<char, 32> scientific{};
-  std::snprintf(scientific.data(), scientific.size(), "%.5e", value);
-  std::array<char, 6> digits{};
-  std::size_t count = 0;
-  const char* c = scientific.data();
-  for (; *c != 'e'; ++c) {
-    if (isDigit(*c)) digits[count++] = *c;
-  }
-  const auto exponent = static_cast<int>(std::strtol(c + 1, nullptr, 10));
-
-  if (std::signbit(value)) *out++ = '-';
-  std::size_t shown = count;  // trailing zeros dropped
-  while (shown > 1 && digits[shown - 1] == '0') --shown;
-  if (exponent < -4 || exponent >= 6) {
-    *out++ = digits[0];
-    if (shown > 1) {
-      *out++ = '.';
-      out = std::copy_n(digits.data() + 1, shown - 1, out);
-    }
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = std::abs(exponent);
-    if (magnitude < 10) *out++ = '0';
-    return std::to_chars(out, out + 3, magnitude).ptr;
-  }
-  if (exponent < 0) {  // 0.000ddd
-    *out++ = '0';
-    *out++ = '.';
-    out = std::fill_n(out, -exponent - 1, '0');
-    return std::copy_n(digits.data(), shown, out);
-  }
-  const auto integer = static_cast<std::size_t>(exponent) + 1;
-  out = std::copy_n(digits.data(), integer, out);
-  if (shown > integer) {
-    *out++ = '.';
-    out = std::copy_n(digits.data() + integer, shown - integer, out);
-  }
-  return out;
-}
-#endif
-
 }  // namespace
-
-char* formatNumber(char* out, double value) {
-#if QUADRATO_USE_TO_CHARS
-  return std::to_chars(out, out + maxNumberText, value, std::chars_format::general, 6).ptr;
-#else
-  return formatGeneral(out, value);
-#endif
-}
-
-void writeNumber(std::ostream& out, double value) {
-  char text[maxNumberText]{};
-  out.write(text, formatNumber(text, value) - text);
-}
 
 bool readNumber(std::istream& in, double& value) {
   if (!in.good()) {

@@ -1,21 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <iosfwd>
 
 namespace console {
-
-// Longest text formatNumber writes ("-1.23457e-308" is 13).
-inline constexpr std::size_t maxNumberText = 24;
-
-// Writes `value` as printf's "%g" does in the classic locale: six significant
-// digits, fixed notation for decimal exponents -4 to 5, scientific otherwise,
-// trailing zeros dropped. Returns the end of the text; `out` must have room
-// for maxNumberText characters. Needs no stream and no locale.
-char* formatNumber(char* out, double value);
-
-// Writes `value` in the format of formatNumber.
-void writeNumber(std::ostream& out, double value);
 
 // Reads one number from `in`, character by character from its buffer:
 // skips " \t\n\r\v\f", then takes an optional sign, digits with at most one

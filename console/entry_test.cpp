@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "entry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,54 +16,6 @@
 namespace {
 
 using std::ios_base;
-
-// ---- Number format ----
-
-struct FormatCase {
-  double value;
-  const char* text;
-};
-
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-
-class FormatNumber : public testing::TestWithParam<FormatCase> {};
-
-TEST_P(FormatNumber, WritesGeneralNotationWithSixDigits) {
-  std::ostringstream out;
-  console::writeNumber(out, GetParam().value);
-  EXPECT_EQ(out.str(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, FormatNumber,
-    testing::Values(FormatCase{0, "0"}, FormatCase{6.25, "6.25"}, FormatCase{10, "10"},
-                    FormatCase{1.0 / 3.0, "0.333333"}, FormatCase{123456, "123456"},
-                    FormatCase{1234567, "1.23457e+06"}, FormatCase{999999.5, "1e+06"},
-                    FormatCase{0.0001, "0.0001"}, FormatCase{0.00001, "1e-05"},
-                    FormatCase{0.000123456789, "0.000123457"}, FormatCase{-2.5, "-2.5"},
-                    FormatCase{-0.0, "-0"}, FormatCase{4e200, "4e+200"},
-                    FormatCase{1e-200, "1e-200"}, FormatCase{-1.5e-300, "-1.5e-300"},
-                    FormatCase{std::numeric_limits<double>::infinity(), "inf"},
-                    FormatCase{std::numeric_limits<double>::quiet_NaN(), "nan"},
-                    FormatCase{-std::numeric_limits<double>::infinity(), "-inf"},
-                    FormatCase{100000, "100000"}, FormatCase{999999, "999999"},
-                    FormatCase{0.00012, "0.00012"}, FormatCase{1e100, "1e+100"},
-                    FormatCase{std::numeric_limits<double>::max(), "1.79769e+308"},
-                    FormatCase{std::numeric_limits<double>::denorm_min(), "4.94066e-324"}));
-
-// A notation with a decimal comma and digit grouping, as some users have.
-struct CommaNotation : std::numpunct<char> {
-  [[nodiscard]] char do_decimal_point() const override { return ','; }
-  [[nodiscard]] char do_thousands_sep() const override { return '.'; }
-  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
-};
-
-TEST(FormatNumber, IgnoresTheStreamLocale) {
-  std::ostringstream out;
-  out.imbue(std::locale(std::locale::classic(), new CommaNotation));
-  console::writeNumber(out, 1234.5);
-  EXPECT_EQ(out.str(), "1234.5");
-}
 
 // ---- Number entry ----
 
