@@ -1,10 +1,12 @@
 #include <iostream>
 
 #include "console.h"
+#include "options.h"
 #include "quadrato.h"
 #include "screen.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = console::handleOptions(argc, argv, std::cout, std::cerr)) return *status;
   try {
     console::Console console;
     console::Screen screen;

@@ -15,7 +15,7 @@
 #include "console_memory.h"
 #include "entry_model.h"
 
-int runQuadrato();  // the program's main, renamed for this target
+int runQuadrato(int argc, char** argv);  // the program's main, renamed for this target
 
 namespace {
 
@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   memory::reset(input, 1 + data[0] % 64);
-  const int status = runQuadrato();
+  char name[] = "quadrato";
+  char* argv[] = {name, nullptr};  // no argument: the session runs
+  const int status = runQuadrato(1, argv);
   if (status != 0 || memory::output != modelSession(input)) std::abort();
   return 0;
 }
