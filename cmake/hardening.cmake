@@ -39,13 +39,37 @@ endif()
 check_pie_supported(OUTPUT_VARIABLE QUADRATO_PIE_OUTPUT LANGUAGES CXX)
 
 # Whether a C++ program links as a static position-independent executable,
-# which needs a C library and a C++ runtime built for it.
+# which needs a C library and a C++ runtime built for it; and, where the
+# program can be run here, whether it still runs with its relocations
+# packed (DT_RELR), which the C library's start-up code must know.
 function(quadrato_check_static_pie)
+  include(CheckCXXSourceRuns)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_cxx_source_compiles([[
 #include <iostream>
 int main() { std::cout << 1.5; }]] QUADRATO_CAN_LINK_STATIC_PIE)
+  if(QUADRATO_CAN_LINK_STATIC_PIE AND NOT CMAKE_CROSSCOMPILING)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
+    # Virtual calls and a table of pointers: both wrong if a relocation
+    # was not applied.
+    check_cxx_source_runs([[
+#include <iostream>
+struct Shape {
+  virtual ~Shape() = default;
+  virtual int sides() const { return 0; }
+};
+struct Square : Shape {
+  int sides() const override { return 4; }
+};
+const char* const names[] = {"lato", "area"};
+int main() {
+  const Square square;
+  const Shape& shape = square;
+  std::cout << names[1] << shape.sides();
+  return shape.sides() == 4 && names[1][0] == 'a' ? 0 : 1;
+}]] QUADRATO_STATIC_PIE_PACKS_RELOCATIONS)
+  endif()
 endfunction()
 
 # Applies every measure the toolchain has to `target`.
