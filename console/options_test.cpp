@@ -115,7 +115,7 @@ class FailingBuffer : public std::streambuf {
   int sync() override { return fail(); }
 
  private:
-  int fail() const {
+  [[nodiscard]] int fail() const {
     errno = reason_;
     return -1;
   }
