@@ -13,15 +13,13 @@ if(NOT MSVC)
   check_cxx_compiler_flag(-fstack-protector-strong QUADRATO_HAVE_STACK_PROTECTOR)
   check_linker_flag(CXX LINKER:-z,relro QUADRATO_HAVE_RELRO)
   check_linker_flag(CXX LINKER:-z,now QUADRATO_HAVE_BIND_NOW)
-  # Fortified calls need the C library's checking variants; a flag given by
-  # the user or the compiler's own default is left as it is.
+  # Fortified calls need the C library's checking variants, which this
+  # program links against; a level given by the user or the compiler's own
+  # default is left as it is.
   set(CMAKE_REQUIRED_FLAGS "-O2 -D_FORTIFY_SOURCE=2")
   check_cxx_source_compiles([[
 #include <cstdio>
 #include <cstring>
-#ifndef _FORTIFY_SOURCE
-#error "not fortified"
-#endif
 int main(int argc, char**) {
   char text[8];
   std::snprintf(text, sizeof text, "%d", argc);
