@@ -2,9 +2,11 @@
 
 #include "console.h"
 #include "menu.h"
+#include "options.h"
 #include "terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status = console::handleOptions(argc, argv, std::cout, std::cerr)) return *status;
   try {
     const auto terminal = console::openTerminal();
     console::Console console(*terminal);

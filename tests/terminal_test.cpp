@@ -240,4 +240,24 @@ TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
   EXPECT_EQ(term.output().find('\f'), std::string::npos);
 }
 
+// An argument not understood is answered before the terminal is touched.
+TEST(ArgumentsOnATerminal, UnknownOptionDrawsNothingAndLeavesTheModes) {
+  std::vector<std::string> command = e2e::programCommand();
+  command.emplace_back("--nonsense");
+  e2e::Terminal term(command);
+  const auto status = term.waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(term.line(1).rfind("quadrato: argomento sconosciuto '--nonsense'", 0), 0U)
+      << term.line(1);
+  EXPECT_EQ(term.line(2), "");
+  EXPECT_EQ(clears(term.output()), 0U);
+  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+  if (!e2e::windowsBuild()) {
+    EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
+    EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "no escape sequence";
+  }
+}
+
 }  // namespace
