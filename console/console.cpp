@@ -27,7 +27,12 @@ void putEchoed(std::string& out, char c) {
 }  // namespace
 
 Console::Console(Terminal& terminal)
-    : terminal_(terminal), input_(*this), output_(terminal), streams_(input_, output_) {
+    : terminal_(terminal),
+      keyboard_(terminal.keyboard()),
+      screen_(terminal.screen()),
+      input_(*this),
+      output_(terminal),
+      streams_(input_, output_) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
 }
@@ -35,7 +40,7 @@ Console::Console(Terminal& terminal)
 Console::~Console() { consoleExists = false; }
 
 void Console::clear() {
-  if (terminal_.screen()) {
+  if (screen_) {
     terminal_.clearScreen(std::cout);
   } else {
     std::cout.rdbuf()->sputc('\f');  // fails only once output has failed
@@ -44,7 +49,7 @@ void Console::clear() {
 
 int Console::readKey() {
   if (terminal_.gone()) return endOfInput;
-  if (!terminal_.keyboard()) return nextByte(std::cin);  // a key is a byte of the stream
+  if (!keyboard_) return nextByte(std::cin);  // a key is a byte of the stream
   terminal_.keyMode(true);
   for (;;) {
     if (terminal_.takeEvents() != 0) return redrawRequest;
@@ -61,7 +66,7 @@ int Console::readKey() {
 }
 
 bool Console::enterNumber(double& value, const Redraw& redraw) {
-  if (terminal_.keyboard()) {
+  if (keyboard_) {
     // Taken while key mode still holds them: switched to line mode, the
     // terminal would hand them all over as one line.
     fetchTypedAhead();
@@ -76,7 +81,7 @@ bool Console::enterNumber(double& value, const Redraw& redraw) {
 
 std::ptrdiff_t Console::read(char* bytes, std::size_t count) {
   if (terminal_.gone()) return 0;
-  if (!terminal_.keyboard()) {
+  if (!keyboard_) {
     for (;;) {
       const std::ptrdiff_t got = terminal_.read(bytes, count);
       if (got != Terminal::interrupted) return got;

@@ -83,6 +83,8 @@ class Console : private Source {
   void appendKeys(const char* bytes, std::size_t count);
 
   Terminal& terminal_;
+  const bool keyboard_;  // the terminal's, asked once
+  const bool screen_;
   InputBuffer input_;
   OutputBuffer output_;
   StandardStreams streams_;

@@ -59,11 +59,10 @@ class ScriptedKeyboard final : public console::Terminal {
   }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
-    if (++writes != goneAtWrite && !gone()) output.append(bytes, count);
+    if (++writes == goneAtWrite) markGone();
+    if (!gone()) output.append(bytes, count);
     return static_cast<std::ptrdiff_t>(count);
   }
-
-  [[nodiscard]] bool gone() const override { return goneAtWrite != 0 && writes >= goneAtWrite; }
 
   void keyMode(bool on) override {
     keyMode_ = on;
@@ -231,13 +230,9 @@ class GoneWhileInputFlows final : public console::Terminal {
     return static_cast<std::ptrdiff_t>(count);
   }
   std::ptrdiff_t write(const char* /*bytes*/, std::size_t count) override {
-    gone_ = ++writes >= 2;
+    if (++writes >= 2) markGone();
     return static_cast<std::ptrdiff_t>(count);
   }
-  [[nodiscard]] bool gone() const override { return gone_; }
-
- private:
-  bool gone_ = false;
 };
 
 TEST(GoneTerminal, EndsTheSessionAtTheNextReadWhateverTheInput) {

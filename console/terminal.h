@@ -57,10 +57,18 @@ class Terminal : public Source, public Sink {
   virtual void dropTyped() {}
   // The events since the last call, and forgets them.
   virtual unsigned takeEvents() { return 0; }
-  // The output terminal has gone (hung up): nobody sees the output, and
-  // the session is over.
-  [[nodiscard]] virtual bool gone() const { return false; }
   [[nodiscard]] virtual EditingKeys editingKeys() const { return {}; }
+
+  // The output terminal has gone (hung up): nobody sees the output, and
+  // the session is over. Asked before every key, so not virtual.
+  [[nodiscard]] bool gone() const { return gone_; }
+
+ protected:
+  // For write, when it meets a terminal that has gone.
+  void markGone() { gone_ = true; }
+
+ private:
+  bool gone_ = false;
 };
 
 // This process's standard channels, on this platform. What it changes in

@@ -64,8 +64,6 @@ volatile std::sig_atomic_t events = 0;
 // for an event that comes just before it.
 int wakeRead = -1;
 int wakeWrite = -1;
-// Output met a terminal that has gone.
-bool outputGone = false;
 
 // A signal the terminal handles, with the action it found and puts back.
 struct Handled {
@@ -244,7 +242,6 @@ class PosixTerminal final : public Terminal {
   PosixTerminal() {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
-    outputGone = false;
     events = 0;
     terminal.output = ::isatty(STDOUT_FILENO) == 1;
     terminal.screen = terminal.output && !dumbTerminal();
@@ -314,7 +311,7 @@ class PosixTerminal final : public Terminal {
       } else if (put < 0 && errno == EIO && terminal.output) {
         // The terminal has gone: nobody sees the output, and the next read
         // ends the session.
-        outputGone = true;
+        markGone();
         return static_cast<std::ptrdiff_t>(count);
       } else if (put == 0 || errno != EINTR) {
         if (put == 0) errno = EIO;
@@ -354,8 +351,6 @@ class PosixTerminal final : public Terminal {
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     return taken;
   }
-
-  [[nodiscard]] bool gone() const override { return outputGone; }
 
   [[nodiscard]] EditingKeys editingKeys() const override {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
