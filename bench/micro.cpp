@@ -40,22 +40,14 @@ void streamExtractionEntries(benchmark::State& state) {
 }
 BENCHMARK(streamExtractionEntries);
 
-// Takes what is written and forgets it.
-struct Sink : std::streambuf {
-  std::streamsize xsputn(const char* /*s*/, std::streamsize n) override { return n; }
-  int_type overflow(int_type c) override { return c; }
-};
-
 // A screen rendered anew at every pass: the square alternates between two
 // sides, so the kept screen never serves.
 void writeScreen(benchmark::State& state) {
-  Sink sink;
-  std::ostream out(&sink);
   const Quadrato squares[2] = {Quadrato(2.5), Quadrato(3.5)};
   console::Screen screen;
   std::size_t next = 0;
   for (auto _ : state) {
-    screen.write(out, squares[next]);
+    benchmark::DoNotOptimize(screen.of(squares[next]).data());
     next ^= 1U;
   }
 }

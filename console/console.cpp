@@ -3,7 +3,6 @@
 #include <array>
 #include <cassert>
 #include <cstring>
-#include <iostream>
 
 #include "entry.h"
 
@@ -39,17 +38,7 @@ Console::Console(Terminal& terminal)
 
 Console::~Console() { consoleExists = false; }
 
-void Console::clear() {
-  if (screen_) {
-    terminal_.clearScreen(std::cout);
-  } else {
-    std::cout.rdbuf()->sputc('\f');  // fails only once output has failed
-  }
-}
-
-int Console::readKey() {
-  if (terminal_.gone()) return endOfInput;
-  if (!keyboard_) return nextByte(std::cin);  // a key is a byte of the stream
+int Console::readKeyboard() {
   terminal_.keyMode(true);
   for (;;) {
     if (terminal_.takeEvents() != 0) return redrawRequest;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <iostream>
 #include <string>
+#include <string_view>
 
 #include "streams.h"
 #include "terminal.h"
@@ -46,13 +48,26 @@ class Console : private Source {
 
   // Empties the screen and homes the cursor; when standard output is not a
   // screen, writes one form feed instead.
-  void clear();
+  void clear() {
+    if (screen_) {
+      terminal_.clearScreen(std::cout);
+    } else {
+      output_.put("\f", 1);
+    }
+  }
+
+  // Writes `text` to standard output, after what is written there already.
+  void write(std::string_view text) { output_.put(text.data(), text.size()); }
 
   // Makes all output visible, then waits for one key: no echo and no Enter
   // on a keyboard, the next byte of standard input otherwise. Returns its
   // code, endOfInput once input has ended or the terminal has gone, or
   // redrawRequest when the screen was disturbed (a resume, a resize).
-  int readKey();
+  int readKey() {
+    if (terminal_.gone()) return endOfInput;
+    if (!keyboard_) return nextByte(input_);  // a key is a byte of the stream
+    return readKeyboard();
+  }
 
   // Reads a number from std::cin by the entry rules (enterNumber in
   // entry.h). When a stop and resume disturbs the entry, `redraw` draws
@@ -62,6 +77,9 @@ class Console : private Source {
   bool enterNumber(double& value, const Redraw& redraw);
 
  private:
+  // readKey on a keyboard.
+  int readKeyboard();
+
   // What an entry's next read of the keyboard gives.
   struct TypedLine {
     std::size_t size = 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iostream>
+#include <locale>
 #include <string>
 #include <utility>
 
@@ -152,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   never},
                                  zero + prompt + "7\n" + pass("7", "49", "28"),
                                  1},
+                    KeyboardCase{"TypedAheadEraseTakesBackOneKey",
+                                 {{"i12\x7f"
+                                   "5\ne"},
+                                  never},
+                                 zero + prompt + "15\n" + pass("15", "225", "60"),
+                                 1},
                     KeyboardCase{"TypedAheadControlKeysAreShownAsCarets",
                                  {{"i\x01\n"}, {"e"}, never},
                                  zero + prompt + "^A\n" + zero,
@@ -218,6 +226,28 @@ TEST(GoneTerminal, EndsAnEntryOnAKeyboardAtItsRead) {
   }
   EXPECT_EQ(keyboard.output, zero);
   EXPECT_EQ(keyboard.script.size(), 1U) << "the entry read a line";
+}
+
+// A notation with a decimal comma and digit grouping, as some users have.
+struct CommaNotation : std::numpunct<char> {
+  [[nodiscard]] char do_decimal_point() const override { return ','; }
+  [[nodiscard]] char do_thousands_sep() const override { return '.'; }
+  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
+};
+
+// The numbers on the screen are in the classic notation whatever the
+// standard output stream's locale.
+TEST(Screens, IgnoreTheStreamLocale) {
+  const std::locale before = std::cout.getloc();
+  std::cout.imbue(std::locale(std::locale::classic(), new CommaNotation));
+  ScriptedKeyboard keyboard;
+  keyboard.script = {{"i"}, {"1234.5\n"}, {"e"}};
+  {
+    console::Console console(keyboard);
+    EXPECT_EQ(console::run(console), 0);
+  }
+  std::cout.imbue(before);
+  EXPECT_EQ(keyboard.output, zero + prompt + "1234.5\n" + pass("1234.5", "1.52399e+06", "4938"));
 }
 
 // An output terminal that hangs up on the second write, while the piped

@@ -1,7 +1,5 @@
 #include "menu.h"
 
-#include <iostream>
-
 #include "console.h"
 #include "quadrato.h"
 #include "screen.h"
@@ -14,11 +12,11 @@ int run(Console& console) {
   double latoLetto = 0.0;
   const auto drawMenu = [&] {
     console.clear();
-    screen.write(std::cout, quadrato);
+    console.write(screen.of(quadrato));
   };
   const auto drawPrompt = [&] {
     drawMenu();
-    writePrompt(std::cout);
+    console.write(prompt);
   };
 
   for (;;) {
@@ -26,7 +24,7 @@ int run(Console& console) {
     const int key = console.readKey();
     if (key == 'e' || key == endOfInput) return 0;
     if (key == 'i') {
-      writePrompt(std::cout);
+      console.write(prompt);
       // A failed entry leaves latoLetto as it was, and the square gets it again.
       console.enterNumber(latoLetto, Redraw(drawPrompt));
       quadrato.setLato(latoLetto);

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <string>
 
 #include "quadrato.h"
@@ -13,9 +11,7 @@
 namespace {
 
 std::string screenOf(const Quadrato& quadrato) {
-  std::ostringstream out;
-  console::Screen().write(out, quadrato);
-  return out.str();
+  return std::string(console::Screen().of(quadrato));
 }
 
 TEST(Screen, ShowsTitleValuesAndMenu) {
@@ -32,29 +28,11 @@ TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
 }
 
-// A notation with a decimal comma and digit grouping, as some users have.
-struct CommaNotation : std::numpunct<char> {
-  [[nodiscard]] char do_decimal_point() const override { return ','; }
-  [[nodiscard]] char do_thousands_sep() const override { return '.'; }
-  [[nodiscard]] std::string do_grouping() const override { return "\3"; }
-};
-
-TEST(Screen, IgnoresTheStreamLocale) {
-  std::ostringstream out;
-  out.imbue(std::locale(std::locale::classic(), new CommaNotation));
-  console::Screen().write(out, Quadrato(1234.5));
-  EXPECT_EQ(out.str(), e2e::screenBytes("1234.5", "1.52399e+06", "4938"));
-}
-
 // One Screen over a run: what it writes follows the square at every pass.
 TEST(Screen, FollowsEveryChangeOfTheSquare) {
   console::Screen screen;
   Quadrato quadrato;
-  const auto shown = [&] {
-    std::ostringstream out;
-    screen.write(out, quadrato);
-    return out.str();
-  };
+  const auto shown = [&] { return std::string(screen.of(quadrato)); };
   EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0"));
   EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0")) << "unchanged";
   quadrato.setLato(-0.0);
@@ -69,9 +47,7 @@ TEST(Screen, FollowsEveryChangeOfTheSquare) {
 }
 
 TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {
-  std::ostringstream out;
-  console::writePrompt(out);
-  EXPECT_EQ(out.str(), "\n\n\n\tinserisci il nuovo lato : ");
+  EXPECT_EQ(console::prompt, "\n\n\n\tinserisci il nuovo lato : ");
 }
 
 }  // namespace

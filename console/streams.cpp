@@ -67,15 +67,14 @@ std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize count) {
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }
 
+void OutputBuffer::putLong(const char* bytes, std::size_t size) {
+  // Short only once the sink has failed, and then what is written is dropped.
+  xsputn(bytes, static_cast<std::streamsize>(size));
+}
+
 void putBulk(std::ostream& out, const char* text, std::size_t size) {
   const auto count = static_cast<std::streamsize>(size);
   if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
-}
-
-int nextByte(std::istream& in) {
-  using Traits = std::istream::traits_type;
-  const Traits::int_type byte = in.rdbuf()->sbumpc();
-  return Traits::eq_int_type(byte, Traits::eof()) ? endOfStream : byte;
 }
 
 StandardStreams::StandardStreams(InputBuffer& input, OutputBuffer& output)

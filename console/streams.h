@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <ios>
 #include <memory>
 #include <streambuf>
@@ -84,6 +85,17 @@ class OutputBuffer : public std::streambuf {
  public:
   explicit OutputBuffer(Sink& sink);
 
+  // Appends `bytes`: inline while they fit, which is every time but when
+  // the buffer is full.
+  void put(const char* bytes, std::size_t size) {
+    if (static_cast<std::ptrdiff_t>(size) <= epptr() - pptr()) {
+      std::memcpy(pptr(), bytes, size);
+      pbump(static_cast<int>(size));
+    } else {
+      putLong(bytes, size);
+    }
+  }
+
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* bytes, std::streamsize count) override;
@@ -91,6 +103,7 @@ class OutputBuffer : public std::streambuf {
 
  private:
   bool drain();
+  void putLong(const char* bytes, std::size_t size);
 
   Sink& sink_;
   bool failed_ = false;
@@ -104,8 +117,12 @@ void putBulk(std::ostream& out, const char* text, std::size_t size);
 // What nextByte returns once input has ended.
 inline constexpr int endOfStream = -1;
 
-// The next byte of `in`'s buffer, 0 to 255, or endOfStream.
-int nextByte(std::istream& in);
+// The next byte of `in`, 0 to 255, or endOfStream.
+inline int nextByte(std::streambuf& in) {
+  using Traits = std::streambuf::traits_type;
+  const Traits::int_type byte = in.sbumpc();
+  return Traits::eq_int_type(byte, Traits::eof()) ? endOfStream : byte;
+}
 
 // For its lifetime, std::cin and std::cout run over `input` and `output`
 // instead of the C stdio streams, and std::cout is flushed only when
