@@ -18,7 +18,8 @@ std::string ChannelFailure::describe() const {
 }
 
 InputBuffer::InputBuffer(Source& source)
-    : source_(source), buffer_(std::make_unique<char[]>(bufferSize)) {}
+    // Left unfilled: pages the program never writes are never touched.
+    : source_(source), buffer_(new char[bufferSize]) {}  // NOLINT(modernize-make-unique)
 
 InputBuffer::int_type InputBuffer::underflow() {
   if (tied_ != nullptr) tied_->pubsync();
@@ -29,7 +30,7 @@ InputBuffer::int_type InputBuffer::underflow() {
 }
 
 OutputBuffer::OutputBuffer(Sink& sink)
-    : sink_(sink), buffer_(std::make_unique<char[]>(bufferSize)) {
+    : sink_(sink), buffer_(new char[bufferSize]) {  // NOLINT(modernize-make-unique)
   setp(buffer_.get(), buffer_.get() + bufferSize);
 }
 

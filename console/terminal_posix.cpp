@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <csignal>
@@ -58,8 +59,11 @@ Modes terminal;
 // Whether key mode is in force; changed with the handled signals blocked,
 // so a handler always sees it match the terminal.
 volatile std::sig_atomic_t inKeyMode = 0;
-// Events not taken yet (Terminal::resumed, Terminal::resized).
-volatile std::sig_atomic_t events = 0;
+// Events not taken yet (Terminal::resumed, Terminal::resized). Lock-free,
+// so that handlers may set them and takeEvents take them without holding
+// any signal off.
+std::atomic<unsigned> events{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "safe in a signal handler");
 // A pipe that the handlers write to, so that a wait for input ends at once
 // for an event that comes just before it.
 int wakeRead = -1;
@@ -92,7 +96,7 @@ void awaitReady(int fd, short events) {
 void applyMode(const termios& mode) { ::tcsetattr(STDIN_FILENO, TCSANOW, &mode); }
 
 void wake(unsigned event) {
-  events = static_cast<std::sig_atomic_t>(static_cast<unsigned>(events) | event);
+  events.fetch_or(event);
   const char byte = 0;
   if (wakeWrite >= 0) (void)!::write(wakeWrite, &byte, 1);
 }
@@ -222,7 +226,7 @@ void drainWakePipe() {
 bool awaitInputOrEvent() {
   pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
   for (;;) {
-    if (events != 0) return false;
+    if (events.load() != 0) return false;
     if (::poll(ready, 2, -1) < 0) {
       if (errno != EINTR) fail("standard input");
       continue;
@@ -242,7 +246,7 @@ class PosixTerminal final : public Terminal {
   PosixTerminal() {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
-    events = 0;
+    events.store(0);
     terminal.output = ::isatty(STDOUT_FILENO) == 1;
     terminal.screen = terminal.output && !dumbTerminal();
     terminal.input =
@@ -343,14 +347,7 @@ class PosixTerminal final : public Terminal {
     if (terminal.input) ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
-  unsigned takeEvents() override {
-    sigset_t previous;
-    ::sigprocmask(SIG_BLOCK, &handledSignals, &previous);
-    const auto taken = static_cast<unsigned>(events);
-    events = 0;
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-    return taken;
-  }
+  unsigned takeEvents() override { return events.exchange(0); }
 
   [[nodiscard]] EditingKeys editingKeys() const override {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
