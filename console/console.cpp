@@ -105,7 +105,7 @@ Console::TypedLine Console::takeTypedLine(char* bytes, std::size_t count) {
   }
   std::string echoed;
   for (std::size_t i = 0; i < line.size; ++i) putEchoed(echoed, bytes[i]);
-  putBulk(std::cout, echoed.data(), echoed.size());
+  write(echoed);
   if (ended) {
     shown_.clear();
   } else {
@@ -131,7 +131,7 @@ void Console::redrawEntry() {
   // is gone; only what the prompt line shows again may be taken.
   terminal_.dropTyped();
   if (redraw_ != nullptr) (*redraw_)();
-  putBulk(std::cout, shown_.data(), shown_.size());
+  write(shown_);
   std::cout.flush();
 }
 
