@@ -273,11 +273,6 @@ class PosixTerminal final : public Terminal {
     terminalExists = false;
   }
 
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
-  PosixTerminal(PosixTerminal&&) = delete;
-  PosixTerminal& operator=(PosixTerminal&&) = delete;
-
   [[nodiscard]] bool keyboard() const override { return terminal.input; }
   [[nodiscard]] bool screen() const override { return terminal.screen; }
 

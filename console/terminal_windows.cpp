@@ -86,11 +86,6 @@ class WindowsTerminal final : public Terminal {
     terminalExists = false;
   }
 
-  WindowsTerminal(const WindowsTerminal&) = delete;
-  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
-  WindowsTerminal(WindowsTerminal&&) = delete;
-  WindowsTerminal& operator=(WindowsTerminal&&) = delete;
-
   [[nodiscard]] bool keyboard() const override { return terminal.input; }
   [[nodiscard]] bool screen() const override { return terminal.output; }
 
