@@ -26,6 +26,7 @@ TEST_F(OnTerminal, ResumeFromOutsideDuringAnEntryDropsWhatTheScreenNoLongerShows
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  ASSERT_TRUE(term_.waitUntil([&] { return waiting(term_.pid()); }));
   const std::size_t before = clears(term_.output());
   ::kill(term_.pid(), SIGSTOP);
   ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
@@ -112,6 +113,8 @@ TEST_F(UnderShell, SuspendWhileTypingANumberRedrawsAndKeepsTheEntryGoing) {
   ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
   shell_.type("12");
   ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine + " 12"));
+  // Ctrl+Z while the program waits for the line, not on its way there.
+  ASSERT_TRUE(shell_.waitUntil([&] { return waiting(shell_.foreground()); }));
   shell_.type("\x1a");
   EXPECT_TRUE(backToTheShell());
   shell_.settle();

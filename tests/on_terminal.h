@@ -51,12 +51,22 @@ inline std::vector<std::string> promptScreen(const std::string& lato, const std:
   return lines;
 }
 
-// Whether process `pid` is stopped, as /proc tells.
-inline bool stopped(pid_t pid) {
+// The state of process `pid` as /proc tells it ('R' running, 'S' asleep in
+// a wait, 'T' stopped), or 0 where there is no /proc.
+inline char processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const std::size_t name = text.rfind(')');
-  return name != std::string::npos && text.compare(name, 3, ") T") == 0;
+  return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : '\0';
+}
+
+inline bool stopped(pid_t pid) { return processState(pid) == 'T'; }
+
+// Whether process `pid` waits in a system call: once it has written what a
+// test waits for, its next wait. Where /proc cannot tell, assumed.
+inline bool waiting(pid_t pid) {
+  const char state = processState(pid);
+  return state == 'S' || state == '\0';
 }
 
 // The processor time that process `pid` has used, in seconds.
