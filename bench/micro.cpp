@@ -40,14 +40,14 @@ void streamExtractionEntries(benchmark::State& state) {
 }
 BENCHMARK(streamExtractionEntries);
 
-// A screen rendered anew at every pass: the square alternates between two
-// sides, so the kept screen never serves.
+// A screen rendered anew at every pass, as after each entry.
 void writeScreen(benchmark::State& state) {
   const Quadrato squares[2] = {Quadrato(2.5), Quadrato(3.5)};
-  console::Screen screen;
+  console::Screen screen("\f", squares[0]);
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(screen.of(squares[next]).data());
+    screen.render(squares[next]);
+    benchmark::DoNotOptimize(screen.text().data());
     next ^= 1U;
   }
 }

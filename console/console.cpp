@@ -28,7 +28,8 @@ void putEchoed(std::string& out, char c) {
 Console::Console(Terminal& terminal)
     : terminal_(terminal),
       keyboard_(terminal.keyboard()),
-      screen_(terminal.screen()),
+      clearing_(terminal.screen() ? terminal.clearText() : "\f"),
+      clearByCall_(terminal.screen() && clearing_.empty()),
       input_(*this),
       output_(terminal),
       streams_(input_, output_) {

@@ -46,14 +46,16 @@ class Console : private Source {
   Console(Console&&) = delete;
   Console& operator=(Console&&) = delete;
 
-  // Empties the screen and homes the cursor; when standard output is not a
-  // screen, writes one form feed instead.
-  void clear() {
-    if (screen_) {
-      terminal_.clearScreen(std::cout);
-    } else {
-      output_.put("\f", 1);
-    }
+  // The bytes that empty the screen and home the cursor: the terminal's
+  // own, or one form feed when standard output is not a screen. Empty
+  // where the clear is a call instead (a Windows console).
+  [[nodiscard]] std::string_view clearing() const { return clearing_; }
+
+  // Empties the screen and writes `page`, which begins with clearing():
+  // where the clear is bytes, the clear and what follows are one block.
+  void show(std::string_view page) {
+    if (clearByCall_) terminal_.clearScreen(std::cout);
+    output_.put(page.data(), page.size());
   }
 
   // Writes `text` to standard output, after what is written there already.
@@ -102,7 +104,8 @@ class Console : private Source {
 
   Terminal& terminal_;
   const bool keyboard_;  // the terminal's, asked once
-  const bool screen_;
+  const std::string_view clearing_;
+  const bool clearByCall_;
   InputBuffer input_;
   OutputBuffer output_;
   StandardStreams streams_;

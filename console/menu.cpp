@@ -7,13 +7,12 @@
 namespace console {
 
 int run(Console& console) {
-  Screen screen;
   Quadrato quadrato;
+  // Rendered again only when the square may have changed; behind the
+  // console's clear, so that each redraw is one block.
+  Screen screen(console.clearing(), quadrato);
   double latoLetto = 0.0;
-  const auto drawMenu = [&] {
-    console.clear();
-    console.write(screen.of(quadrato));
-  };
+  const auto drawMenu = [&] { console.show(screen.text()); };
   const auto drawPrompt = [&] {
     drawMenu();
     console.write(prompt);
@@ -28,6 +27,7 @@ int run(Console& console) {
       // A failed entry leaves latoLetto as it was, and the square gets it again.
       console.enterNumber(latoLetto, Redraw(drawPrompt));
       quadrato.setLato(latoLetto);
+      screen.render(quadrato);
     }
     // Any other key, or a redraw request, just redraws.
   }

@@ -1,8 +1,7 @@
 #include "screen.h"
 
-#include <array>
-#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "conversions.h"
 #include "quadrato.h"
@@ -26,8 +25,8 @@ char* append(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
-// Renders the whole screen into `screen`, which has Screen::capacity
-// bytes, and returns its end.
+// Renders the whole screen into `screen`, which has room for it, and
+// returns its end.
 char* renderScreen(char* screen, const Quadrato& quadrato) {
   char* end = append(screen, title);
   end = append(end, sideLabel);
@@ -41,11 +40,15 @@ char* renderScreen(char* screen, const Quadrato& quadrato) {
 
 }  // namespace
 
+Screen::Screen(std::string_view clear, const Quadrato& quadrato)
+    : text_(clear.size() + capacity, '\0'), clearSize_(clear.size()) {
+  clear.copy(text_.data(), clearSize_);
+  render(quadrato);
+}
+
 void Screen::render(const Quadrato& quadrato) {
-  size_ = static_cast<std::size_t>(renderScreen(text_.data(), quadrato) - text_.data());
-  shown_ = {bitsOf(quadrato.getLato()), bitsOf(quadrato.getArea()),
-            bitsOf(quadrato.getPerimetro())};
-  rendered_ = true;
+  char* const start = text_.data();
+  size_ = static_cast<std::size_t>(renderScreen(start + clearSize_, quadrato) - start);
 }
 
 }  // namespace console

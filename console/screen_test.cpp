@@ -11,7 +11,7 @@
 namespace {
 
 std::string screenOf(const Quadrato& quadrato) {
-  return std::string(console::Screen().of(quadrato));
+  return std::string(console::Screen("", quadrato).text());
 }
 
 TEST(Screen, ShowsTitleValuesAndMenu) {
@@ -28,22 +28,25 @@ TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
 }
 
-// One Screen over a run: what it writes follows the square at every pass.
-TEST(Screen, FollowsEveryChangeOfTheSquare) {
-  console::Screen screen;
+// One Screen over a run: each rendering replaces the last, longer or
+// shorter, behind the same clear.
+TEST(Screen, KeepsTheClearInFrontOfEveryRendering) {
+  const std::string clear = "\x1b[H\x1b[2J\x1b[3J";
   Quadrato quadrato;
-  const auto shown = [&] { return std::string(screen.of(quadrato)); };
-  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0"));
-  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0")) << "unchanged";
+  console::Screen screen(clear, quadrato);
+  const auto rendered = [&] {
+    screen.render(quadrato);
+    return std::string(screen.text());
+  };
+  EXPECT_EQ(std::string(screen.text()), clear + e2e::screenBytes("0", "0", "0"));
   quadrato.setLato(-0.0);
-  EXPECT_EQ(shown(), e2e::screenBytes("-0", "0", "-0")) << "-0 is not 0";
+  EXPECT_EQ(rendered(), clear + e2e::screenBytes("-0", "0", "-0")) << "-0 is not 0";
+  quadrato.setLato(1.23456789e-300);
+  EXPECT_EQ(rendered(), clear + e2e::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   quadrato.setLato(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(shown(), e2e::screenBytes("nan", "nan", "nan"));
-  EXPECT_EQ(shown(), e2e::screenBytes("nan", "nan", "nan"));
+  EXPECT_EQ(rendered(), clear + e2e::screenBytes("nan", "nan", "nan"));
   quadrato.setLato(3);
-  EXPECT_EQ(shown(), e2e::screenBytes("3", "9", "12"));
-  quadrato.setLato(0.0);
-  EXPECT_EQ(shown(), e2e::screenBytes("0", "0", "0"));
+  EXPECT_EQ(rendered(), clear + e2e::screenBytes("3", "9", "12"));
 }
 
 TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {

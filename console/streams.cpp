@@ -73,11 +73,6 @@ void OutputBuffer::putLong(const char* bytes, std::size_t size) {
   xsputn(bytes, static_cast<std::streamsize>(size));
 }
 
-void putBulk(std::ostream& out, const char* text, std::size_t size) {
-  const auto count = static_cast<std::streamsize>(size);
-  if (out.rdbuf()->sputn(text, count) != count) out.setstate(std::ios_base::badbit);
-}
-
 StandardStreams::StandardStreams(InputBuffer& input, OutputBuffer& output)
     : previousInput_(std::cin.rdbuf(&input)),
       previousOutput_(std::cout.rdbuf(&output)),

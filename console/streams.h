@@ -110,10 +110,6 @@ class OutputBuffer : public std::streambuf {
   std::unique_ptr<char[]> buffer_;
 };
 
-// Hands `text` to the buffer of `out` in one bulk copy, with none of the
-// stream's per-call formatting work; a short copy sets badbit.
-void putBulk(std::ostream& out, const char* text, std::size_t size);
-
 // What nextByte returns once input has ended.
 inline constexpr int endOfStream = -1;
 

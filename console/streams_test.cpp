@@ -85,17 +85,6 @@ TEST_F(OutputBufferTest, PassesTheFailureOnToAStreamThatAsksForIt) {
   }
 }
 
-// Once the channel has failed, a bulk put that does not fit the buffer is
-// cut short, and the stream says so.
-TEST_F(OutputBufferTest, BulkPutCutShortMarksTheStreamBad) {
-  closed = true;
-  const std::string big(200000, 'x');
-  EXPECT_THROW(console::putBulk(out, big.data(), big.size()), console::ChannelFailure);
-  out.clear();
-  console::putBulk(out, big.data(), big.size());
-  EXPECT_TRUE(out.bad());
-}
-
 struct Nothing final : console::Source {
   std::ptrdiff_t read(char* /*bytes*/, std::size_t /*count*/) override { return 0; }
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
+#include <string_view>
 
 #include "streams.h"
 
@@ -43,11 +44,14 @@ class Terminal : public Source, public Sink {
   // Standard input is a keyboard: keys come one at a time without echo in
   // key mode, numbers as lines in line mode.
   [[nodiscard]] virtual bool keyboard() const { return false; }
-  // Standard output is a screen that clearScreen can empty; otherwise a
+  // Standard output is a screen that the terminal can empty; otherwise a
   // clear is one form feed.
   [[nodiscard]] virtual bool screen() const { return false; }
-  // Empties the screen, scrollback included, and homes the cursor; what is
-  // buffered in `out` comes before it.
+  // On a screen, the bytes that, written to it, empty it, scrollback
+  // included, and home the cursor; empty where only clearScreen can.
+  [[nodiscard]] virtual std::string_view clearText() const { return {}; }
+  // Empties the screen as clearText does, for a screen that bytes cannot
+  // clear; what is buffered in `out` comes before it.
   virtual void clearScreen(std::ostream& /*out*/) {}
   // Key mode (single keys, no echo) on, or the terminal's line mode back.
   virtual void keyMode(bool /*on*/) {}

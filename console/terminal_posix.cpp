@@ -15,7 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
+#include <string_view>
 #include <system_error>
 
 #include "terminal.h"
@@ -276,10 +276,8 @@ class PosixTerminal final : public Terminal {
   [[nodiscard]] bool keyboard() const override { return terminal.input; }
   [[nodiscard]] bool screen() const override { return terminal.screen; }
 
-  void clearScreen(std::ostream& out) override {
-    // Home, erase the screen, erase the scrollback.
-    static constexpr char erase[] = "\x1b[H\x1b[2J\x1b[3J";
-    putBulk(out, erase, sizeof erase - 1);
+  [[nodiscard]] std::string_view clearText() const override {
+    return "\x1b[H\x1b[2J\x1b[3J";  // home, erase the screen, erase the scrollback
   }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
