@@ -81,10 +81,12 @@ Terminal::~Terminal() {
   if (!status_ && pid_ > 0) {
     // All that the command started too: a pipeline shares its group, a
     // shell's job has the terminal's foreground group. A program left
-    // running by a failed test would load every later one.
+    // running by a failed test would load every later one. The command
+    // itself may have left its group (Wine does).
     const pid_t job = master_ >= 0 ? ::tcgetpgrp(master_) : -1;
     if (job > 0 && job != pid_) ::kill(-job, SIGKILL);
     ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
