@@ -55,7 +55,7 @@ class Console : private Source {
   // where the clear is bytes, the clear and what follows are one block.
   void show(std::string_view page) {
     if (clearByCall_) terminal_.clearScreen(std::cout);
-    output_.put(page.data(), page.size());
+    write(page);
   }
 
   // Writes `text` to standard output, after what is written there already.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,7 @@ TEST(FailingChannel, InputErrorComesAfterTheFirstScreen) {
 
 struct OptionCase {
   const char* name;
-  const char* args;  // separated by blanks
+  std::vector<std::string> args;
   e2e::Output output;
   int status;
   const char* outputStart;  // what standard output starts with
@@ -151,21 +150,13 @@ struct OptionCase {
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
-// The program's command with `args` after it.
-std::vector<std::string> commandWith(const std::string& args) {
-  std::vector<std::string> command = e2e::programCommand();
-  std::istringstream words(args);
-  for (std::string word; words >> word;) command.push_back(word);
-  return command;
-}
-
 class Arguments : public testing::TestWithParam<OptionCase> {};
 
 // The options are answered before the console is made: no screen is
 // written and no key is read, whatever the input holds.
 TEST_P(Arguments, AreAnsweredWithoutRunningTheProgram) {
   const OptionCase& c = GetParam();
-  const e2e::PipedRun run = e2e::runPiped(commandWith(c.args), "i3\ne", c.output);
+  const e2e::PipedRun run = e2e::runPiped(e2e::programCommand(c.args), "i3\ne", c.output);
   EXPECT_EQ(run.output.rfind(asWritten(c.outputStart), 0), 0U) << run.output;
   EXPECT_EQ(run.output.find('\f'), std::string::npos) << "no screen";
   if (c.errorStart == nullptr) {
@@ -183,20 +174,36 @@ constexpr e2e::Output toPipe = e2e::Output::pipe;
 INSTANTIATE_TEST_SUITE_P(
     Options, Arguments,
     testing::Values(
-        OptionCase{"Help", "--help", toPipe, 0, "Uso: quadrato [--help | --version]\n", nullptr},
-        OptionCase{"Version", "--version", toPipe, 0, "quadrato " QUADRATO_VERSION "\n", nullptr},
-        OptionCase{"UnknownOption", "--nonsense", toPipe, 2, "",
+        OptionCase{"Help", {"--help"}, toPipe, 0, "Uso: quadrato [--help | --version]\n", nullptr},
+        OptionCase{"Version", {"--version"}, toPipe, 0, "quadrato " QUADRATO_VERSION "\n", nullptr},
+        OptionCase{"UnknownOption",
+                   {"--nonsense"},
+                   toPipe,
+                   2,
+                   "",
                    "quadrato: argomento sconosciuto '--nonsense'"},
-        OptionCase{"ExtraArgument", "--version x", toPipe, 2, "",
+        OptionCase{"ExtraArgument",
+                   {"--version", "x"},
+                   toPipe,
+                   2,
+                   "",
                    "quadrato: argomento sconosciuto 'x'"},
-        OptionCase{"HelpOnAFullDisk", "--help", e2e::Output::full, 1, "",
+        OptionCase{"HelpOnAFullDisk",
+                   {"--help"},
+                   e2e::Output::full,
+                   1,
+                   "",
                    "quadrato: standard output: No space left on device\n"},
-        OptionCase{"VersionToAClosedOutput", "--version", e2e::Output::closed, 1, "",
+        OptionCase{"VersionToAClosedOutput",
+                   {"--version"},
+                   e2e::Output::closed,
+                   1,
+                   "",
                    "quadrato: standard output: Bad file descriptor\n"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 
 TEST(Arguments, VersionIsTheWholeOutput) {
-  const e2e::PipedRun run = e2e::runPiped(commandWith("--version"), "");
+  const e2e::PipedRun run = e2e::runPiped(e2e::programCommand({"--version"}), "");
   EXPECT_EQ(run.output, asWritten("quadrato " QUADRATO_VERSION "\n"));
 }
 

@@ -13,7 +13,7 @@ namespace e2e {
 
 void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
-std::vector<std::string> programCommand() {
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> command;
   if (const char* words = std::getenv("QUADRATO_PROGRAM"); words != nullptr && *words != '\0') {
     std::istringstream in(words);
@@ -21,6 +21,7 @@ std::vector<std::string> programCommand() {
   } else {
     command.emplace_back(QUADRATO_PATH);
   }
+  command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
 

@@ -11,8 +11,9 @@ inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(15);
 
 // The command that runs the program under test: the words of the
 // environment variable QUADRATO_PROGRAM when set (for example a Windows
-// build under Wine), the program of this build otherwise.
-std::vector<std::string> programCommand();
+// build under Wine), the program of this build otherwise; `arguments`
+// after them.
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments = {});
 
 // The same as a shell command line, each word quoted.
 std::string programCommandLine();

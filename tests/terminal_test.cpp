@@ -242,9 +242,7 @@ TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
 
 // An argument not understood is answered before the terminal is touched.
 TEST(ArgumentsOnATerminal, UnknownOptionDrawsNothingAndLeavesTheModes) {
-  std::vector<std::string> command = e2e::programCommand();
-  command.emplace_back("--nonsense");
-  e2e::Terminal term(command);
+  e2e::Terminal term(e2e::programCommand({"--nonsense"}));
   const auto status = term.waitForExit();
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
