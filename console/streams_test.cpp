@@ -48,16 +48,25 @@ TEST_F(OutputBufferTest, WritesOnlyWhenFlushedAndDeliversEverything) {
   EXPECT_EQ(writes, 5) << "nothing to write";
 }
 
-// Texts longer than the buffer, by << and by write: written as it fills,
-// and delivered whole.
+// Texts longer than the buffer, by << and by write, and screens put one
+// after another past its end: written as it fills, and delivered whole,
+// in order.
 TEST_F(OutputBufferTest, WritesWhenFullAndTakesLongTextsWhole) {
   const std::string big(200000, 'x');
   out << big;
   EXPECT_GT(written.size(), 100000U);
   const std::string text(150000, 'q');
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::string screens;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string screen = "\fscreen " + std::to_string(n) + std::string(150, '.');
+    buffer.put(screen.data(), screen.size());
+    screens += screen;
+  }
+  const std::string longer(100000, 'z');
+  buffer.put(longer.data(), longer.size());
   out.flush();
-  EXPECT_EQ(written, big + text);
+  EXPECT_EQ(written, big + text + screens + longer);
 }
 
 TEST_F(OutputBufferTest, ReportsAClosedChannelAndStopsWritingToIt) {
