@@ -1,8 +1,8 @@
 #include "console.h"
 
-#include <array>
 #include <cassert>
-#include <cstring>
+#include <chrono>
+#include <optional>
 
 #include "entry.h"
 
@@ -11,157 +11,127 @@ namespace {
 
 bool consoleExists = false;
 
-// A typed byte as a terminal echoes it: control characters other than
-// tab and line feed as a caret and a letter, as ECHOCTL shows them.
-void putEchoed(std::string& out, char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if ((code < 0x20 && c != '\t' && c != '\n') || code == 0x7f) {
-    out.push_back('^');
-    out.push_back(static_cast<char>(code ^ 0x40U));
-  } else {
-    out.push_back(c);
-  }
-}
+// How long the rest of an escape sequence may take: a terminal sends a
+// sequence in one piece, so a longer gap means the Escape key alone.
+constexpr std::chrono::milliseconds sequenceGap{100};
 
 }  // namespace
 
 Console::Console(Terminal& terminal)
     : terminal_(terminal),
-      keyboard_(terminal.keyboard()),
-      clearing_(terminal.screen() ? terminal.clearText() : "\f"),
-      clearByCall_(terminal.screen() && clearing_.empty()),
-      input_(*this),
-      output_(terminal),
-      streams_(input_, output_) {
+      input_(terminal.input()),
+      clearing_(terminal.clearText()),
+      clearByCall_(clearing_.empty()),
+      in_(*this),
+      out_(terminal),
+      streams_(in_, out_),
+      editor_(terminal.lineSettings()),
+      echo_(terminal.echo()) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
 }
 
 Console::~Console() { consoleExists = false; }
 
-int Console::readKeyboard() {
-  terminal_.keyMode(true);
+Key Console::readKeyboard() {
   for (;;) {
-    if (terminal_.takeEvents() != 0) return redrawRequest;
-    if (keysAt_ < keys_.size()) return static_cast<unsigned char>(keys_[keysAt_++]);
     std::cout.flush();
-    if (terminal_.gone()) return endOfInput;
-    std::array<char, 256> bytes{};
-    const std::ptrdiff_t got = terminal_.read(bytes.data(), bytes.size());
-    if (got == Terminal::interrupted) continue;
-    if (got <= 0 || terminal_.gone()) return endOfInput;
-    keys_.assign(bytes.data(), static_cast<std::size_t>(got));
-    keysAt_ = 0;
+    if (terminal_.gone()) return Key::endOfInput();
+    const Terminal::Typed typed = terminal_.next(std::nullopt);
+    switch (typed.kind) {
+      case Terminal::Typed::Kind::key:
+        return Key(typed.key);
+      case Terminal::Typed::Kind::resumed:
+      case Terminal::Typed::Kind::resized:
+        show(page_);
+        break;
+      case Terminal::Typed::Kind::timedOut:
+        break;
+      case Terminal::Typed::Kind::ended:
+        return Key::endOfInput();
+    }
   }
 }
 
-bool Console::enterNumber(double& value, const Redraw& redraw) {
-  if (keyboard_) {
-    // Taken while key mode still holds them: switched to line mode, the
-    // terminal would hand them all over as one line.
-    fetchTypedAhead();
-    terminal_.keyMode(false);
-    shown_.clear();
-  }
-  redraw_ = &redraw;
-  const bool taken = console::enterNumber(std::cin, value);
-  redraw_ = nullptr;
-  return taken;
+bool Console::enterNumber(std::string_view prompt, double& value) {
+  write(prompt);
+  prompt_ = prompt;
+  promptRow_ = prompt.substr(prompt.rfind('\n') + 1);
+  lineAsked_ = false;
+  return console::enterNumber(std::cin, value);
 }
 
 std::ptrdiff_t Console::read(char* bytes, std::size_t count) {
-  if (terminal_.gone()) return 0;
-  if (!keyboard_) {
-    for (;;) {
-      const std::ptrdiff_t got = terminal_.read(bytes, count);
-      if (got != Terminal::interrupted) return got;
-    }
-  }
-  if (keysAt_ < keys_.size()) {
-    const TypedLine line = takeTypedLine(bytes, count);
-    // Nothing but editing keys was typed: the line goes on at the terminal.
-    if (line.size > 0 || line.endOfFile) return static_cast<std::ptrdiff_t>(line.size);
-  }
-  return readLine(bytes, count);
+  if (input_ == Terminal::Input::keys) return editLine(bytes, count);
+  return terminal_.read(bytes, count);
 }
 
-Console::TypedLine Console::takeTypedLine(char* bytes, std::size_t count) {
-  const Terminal::EditingKeys editing = terminal_.editingKeys();
-  TypedLine line;
-  bool ended = false;
-  while (keysAt_ < keys_.size() && line.size < count && !ended) {
-    const char c = keys_[keysAt_++];
-    const int code = static_cast<unsigned char>(c);
-    if (code == editing.erase) {
-      if (line.size > 0) --line.size;
-    } else if (code == editing.kill) {
-      line.size = 0;
-    } else if (code == editing.endOfFile) {
-      line.endOfFile = true;
-      break;
-    } else {
-      bytes[line.size++] = c;
-      ended = c == '\n';
-    }
-  }
-  std::string echoed;
-  for (std::size_t i = 0; i < line.size; ++i) putEchoed(echoed, bytes[i]);
-  write(echoed);
-  if (ended) {
-    shown_.clear();
-  } else {
-    shown_ += echoed;
-  }
-  return line;
-}
+static_assert(bufferSize > LineEditor::maxLine, "a line and its end fit in the input buffer");
 
-std::ptrdiff_t Console::readLine(char* bytes, std::size_t count) {
+std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count) {
+  assert(count > LineEditor::maxLine && "a line and its end fit");
+  // A line after the entry's first stands on a row of its own: the first
+  // held only blanks, which the entry skipped.
+  editor_.begin(lineAsked_ ? std::string_view() : promptRow_, terminal_.columns());
+  lineAsked_ = true;
   for (;;) {
-    const std::ptrdiff_t got = terminal_.read(bytes, count);
-    if (got == Terminal::interrupted) {
-      if ((terminal_.takeEvents() & Terminal::resumed) != 0) redrawEntry();
-      continue;  // a resize leaves the line being typed alone
+    std::cout.flush();
+    if (terminal_.gone()) return 0;
+    const auto wait = editor_.inSequence() ? std::optional(sequenceGap) : std::nullopt;
+    const Terminal::Typed typed = terminal_.next(wait);
+    echoed_.clear();
+    switch (typed.kind) {
+      case Terminal::Typed::Kind::key:
+        switch (editor_.take(typed.key, echoed_)) {
+          case LineEditor::Outcome::editing:
+            echo(echoed_);
+            continue;
+          case LineEditor::Outcome::ended:
+            echo(echoed_);
+            return giveLine(bytes, true);
+          case LineEditor::Outcome::endOfInput:
+            return 0;
+        }
+        break;
+      case Terminal::Typed::Kind::resumed:
+        redrawEntry();
+        break;
+      case Terminal::Typed::Kind::resized:
+        editor_.resize(terminal_.columns(), echoed_);
+        echo(echoed_);
+        break;
+      case Terminal::Typed::Kind::timedOut:
+        editor_.sequenceTimedOut();
+        break;
+      case Terminal::Typed::Kind::ended:
+        // Input ends: what was typed of the line is the last of it.
+        return giveLine(bytes, false);
     }
-    if (got <= 0 || terminal_.gone()) return 0;
-    return keepLine(bytes, static_cast<std::size_t>(got));
   }
+}
+
+std::ptrdiff_t Console::giveLine(char* bytes, bool ended) {
+  const std::string_view line = editor_.line();
+  line.copy(bytes, line.size());
+  if (ended) bytes[line.size()] = '\n';
+  return static_cast<std::ptrdiff_t>(line.size() + (ended ? 1 : 0));
 }
 
 void Console::redrawEntry() {
-  // What the terminal still holds of the line was typed on a screen that
-  // is gone; only what the prompt line shows again may be taken.
-  terminal_.dropTyped();
-  if (redraw_ != nullptr) (*redraw_)();
-  write(shown_);
-  std::cout.flush();
+  show(page_);
+  write(prompt_);
+  editor_.drawAgain(promptRow_, terminal_.columns(), echoed_);
+  echo(echoed_);
 }
 
-std::ptrdiff_t Console::keepLine(const char* bytes, std::size_t got) {
-  const void* const end = std::memchr(bytes, '\n', got);
-  if (end == nullptr) {  // ended by Ctrl+D: the terminal shows it
-    shown_.append(bytes, got);
-    return static_cast<std::ptrdiff_t>(got);
+void Console::echo(const std::string& text) {
+  if (echo_ == nullptr) {
+    write(text);
+    return;
   }
-  // A terminal switched to line mode hands over all it held as one chunk:
-  // what follows the line's end was typed as keys.
-  const auto line = static_cast<std::size_t>(static_cast<const char*>(end) - bytes) + 1;
-  appendKeys(bytes + line, got - line);
-  shown_.clear();
-  return static_cast<std::ptrdiff_t>(line);
-}
-
-void Console::fetchTypedAhead() {
-  std::array<char, 256> bytes{};
-  for (std::size_t got = 0; (got = terminal_.typedAhead(bytes.data(), bytes.size())) > 0;) {
-    appendKeys(bytes.data(), got);
+  for (std::size_t done = 0; done < text.size();) {
+    done += static_cast<std::size_t>(echo_->write(text.data() + done, text.size() - done));
   }
-}
-
-void Console::appendKeys(const char* bytes, std::size_t count) {
-  if (count == 0) return;
-  keys_.erase(0, keysAt_);
-  keysAt_ = 0;
-  keys_.append(bytes, count);
 }
 
 }  // namespace console

@@ -5,26 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "line_editor.h"
 #include "streams.h"
 #include "terminal.h"
 
 namespace console {
 
-// What readKey returns besides a character code (0 to 255).
-inline constexpr int endOfInput = endOfStream;  // no key will ever come
-inline constexpr int redrawRequest = -2;        // the screen was disturbed
-
-// A callable borrowed for the length of one call: no copy, no allocation.
-class Redraw {
+// A key pressed at the menu: one byte of input, or the end of input, after
+// which no key will come.
+class Key {
  public:
-  template <class Draw>
-  explicit Redraw(const Draw& draw)
-      : draw_(&draw), call_([](const void* f) { (*static_cast<const Draw*>(f))(); }) {}
-  void operator()() const { call_(draw_); }
+  static constexpr Key endOfInput() { return {}; }
+  constexpr explicit Key(char code) : code_(static_cast<unsigned char>(code)) {}
+
+  [[nodiscard]] constexpr bool ended() const { return code_ < 0; }
+  constexpr bool operator==(char c) const { return code_ == static_cast<unsigned char>(c); }
 
  private:
-  const void* draw_;
-  void (*call_)(const void*);
+  constexpr Key() = default;
+  int code_ = -1;
 };
 
 // The program's console over a Terminal: the screen on standard output,
@@ -32,11 +31,18 @@ class Redraw {
 // std::cout and std::cin are buffered by the console itself.
 //
 // Through a pipe, keys and numbers are bytes of the one stream, in order.
-// On a keyboard, keys are read in key mode and numbers in line mode: an
-// entry takes whole lines, and what it leaves of its line stays for the
-// next entry, while whatever was typed past that line's end stays a key.
-// Keys typed ahead of an entry and taken by it are echoed on the prompt
-// line, as the terminal would have echoed them.
+// On a keyboard whose lines the program edits, keys and the lines of
+// entries are taken from the one queue of what was typed, one byte at a
+// time, so the order of what was typed is kept as it is: an entry takes
+// whole lines, what the number leaves of its line stays for the next
+// entry, and whatever was typed after the line's end is keys. On a
+// keyboard with a line input of its own (a Windows console), that input
+// gives the lines.
+//
+// The console draws again what it drew itself: after a stop and resume,
+// the last page and, during an entry, the prompt and the line being typed
+// with its cursor; after a resize, the page at the menu and the prompt's
+// row during an entry.
 class Console : private Source {
  public:
   explicit Console(Terminal& terminal);
@@ -46,75 +52,66 @@ class Console : private Source {
   Console(Console&&) = delete;
   Console& operator=(Console&&) = delete;
 
-  // The bytes that empty the screen and home the cursor: the terminal's
-  // own, or one form feed when standard output is not a screen. Empty
-  // where the clear is a call instead (a Windows console).
+  // The bytes that empty the screen and home the cursor (Terminal's
+  // clearText): each page begins with them, so that a clear and what
+  // follows are one block. Empty where the clear is a call instead.
   [[nodiscard]] std::string_view clearing() const { return clearing_; }
 
-  // Empties the screen and writes `page`, which begins with clearing():
-  // where the clear is bytes, the clear and what follows are one block.
+  // Empties the screen and writes `page`, which begins with clearing() and
+  // is kept by the caller until the next show, so the console can draw it
+  // again.
   void show(std::string_view page) {
+    page_ = page;
     if (clearByCall_) terminal_.clearScreen(std::cout);
     write(page);
   }
 
   // Writes `text` to standard output, after what is written there already.
-  void write(std::string_view text) { output_.put(text.data(), text.size()); }
+  void write(std::string_view text) { out_.put(text.data(), text.size()); }
 
   // Makes all output visible, then waits for one key: no echo and no Enter
-  // on a keyboard, the next byte of standard input otherwise. Returns its
-  // code, endOfInput once input has ended or the terminal has gone, or
-  // redrawRequest when the screen was disturbed (a resume, a resize).
-  int readKey() {
-    if (terminal_.gone()) return endOfInput;
-    if (!keyboard_) return nextByte(input_);  // a key is a byte of the stream
-    return readKeyboard();
+  // on a keyboard, the next byte of standard input otherwise. The end of
+  // input, or a terminal that has gone, gives Key::endOfInput().
+  Key readKey() {
+    if (terminal_.gone()) return Key::endOfInput();
+    if (input_ != Terminal::Input::stream) return readKeyboard();
+    const int byte = nextByte(in_);  // a key is a byte of the stream
+    return byte == endOfStream ? Key::endOfInput() : Key(static_cast<char>(byte));
   }
 
-  // Reads a number from std::cin by the entry rules (enterNumber in
-  // entry.h). When a stop and resume disturbs the entry, `redraw` draws
-  // the screen and the prompt again, and the console shows what the entry
-  // has taken of its line; the entry goes on. Returns whether `value` was
-  // set.
-  bool enterNumber(double& value, const Redraw& redraw);
+  // Writes `prompt` (kept by the caller for the call's length), then reads
+  // a number from std::cin by the entry rules (enterNumber in entry.h).
+  // Returns whether `value` was set.
+  bool enterNumber(std::string_view prompt, double& value);
 
  private:
-  // readKey on a keyboard.
-  int readKeyboard();
-
-  // What an entry's next read of the keyboard gives.
-  struct TypedLine {
-    std::size_t size = 0;
-    bool endOfFile = false;  // ended by the terminal's end-of-file key
-  };
-
-  // The next text of the line an entry reads: std::cin's source.
+  Key readKeyboard();
+  // The next text of an entry: std::cin's source.
   std::ptrdiff_t read(char* bytes, std::size_t count) override;
-  // The keys typed ahead, up to the end of their line, edited by the
-  // terminal's editing keys and echoed.
-  TypedLine takeTypedLine(char* bytes, std::size_t count);
-  // A line from the terminal, redrawing the entry after a resume.
-  std::ptrdiff_t readLine(char* bytes, std::size_t count);
+  // One line edited by the program from the keys typed, ended by a line
+  // feed; 0 for the end of input.
+  std::ptrdiff_t editLine(char* bytes, std::size_t count);
+  // The line edited, ended by a line feed when `ended`, into `bytes`.
+  std::ptrdiff_t giveLine(char* bytes, bool ended);
   void redrawEntry();
-  // Keeps the line in `bytes` for the entry and returns its length; any
-  // bytes after its end become keys.
-  std::ptrdiff_t keepLine(const char* bytes, std::size_t got);
-  void fetchTypedAhead();
-  void appendKeys(const char* bytes, std::size_t count);
+  void echo(const std::string& text);
 
   Terminal& terminal_;
-  const bool keyboard_;  // the terminal's, asked once
+  const Terminal::Input input_;
   const std::string_view clearing_;
   const bool clearByCall_;
-  InputBuffer input_;
-  OutputBuffer output_;
+  InputBuffer in_;
+  OutputBuffer out_;
   StandardStreams streams_;
-  // On a keyboard: keys read but not taken yet, from keysAt_ on.
-  std::string keys_;
-  std::size_t keysAt_ = 0;
-  // What the console echoed of the line an entry is reading.
-  std::string shown_;
-  const Redraw* redraw_ = nullptr;
+  std::string_view page_;
+  // The entry being read: its prompt, the prompt's last row (where the
+  // line is typed), and whether its first line has been asked for.
+  std::string_view prompt_;
+  std::string_view promptRow_;
+  bool lineAsked_ = false;
+  LineEditor editor_;
+  Sink* const echo_;
+  std::string echoed_;  // what the editor last gave to show
 };
 
 }  // namespace console

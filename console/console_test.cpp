@@ -1,5 +1,6 @@
-// The console's keyboard rules over a scripted terminal: what each
-// blocking read gives is written down in order, so timing plays no part.
+// The console's keyboard rules over a scripted keyboard: what is typed,
+// and when the program is stopped, resized or kept waiting, is written
+// down in order, so timing plays no part.
 
 #include "console.h"
 
@@ -20,44 +21,80 @@ namespace {
 
 using e2e::prompt;
 using e2e::refusal;
+using Kind = console::Terminal::Typed::Kind;
 
 std::string pass(const std::string& lato, const std::string& area, const std::string& perimetro) {
   return "\f" + e2e::screenBytes(lato, area, perimetro);
 }
 
 const std::string zero = pass("0", "0", "0");
+// The prompt's row drawn again by the line editor: from its first column,
+// its tab as blanks.
+const std::string promptRow = "\r        inserisci il nuovo lato : ";
 
-// One blocking read of the keyboard: the bytes it gives, or an event that
-// interrupts it. A line-mode read is echoed by the terminal; keys are not.
+// What the keyboard does next: bytes typed (a key each), an event, a pause
+// in which nothing is typed, or a line of the console's own line input.
 struct Step {
-  std::string text;
-  unsigned event = 0;
-  std::string after{};  // typed once this read has returned
+  enum class What { keys, line, event, pause };
+  What what = What::keys;
+  std::string text{};
+  Kind event = Kind::key;
+
+  static Step typed(std::string text) { return {What::keys, std::move(text)}; }
+  static Step line(std::string text) { return {What::line, std::move(text)}; }
 };
+const Step resumed{Step::What::event, "", Kind::resumed};
+const Step resized{Step::What::event, "", Kind::resized};
+const Step pause{Step::What::pause};
 
 class ScriptedKeyboard final : public console::Terminal {
  public:
   std::deque<Step> script;
-  std::string typed;     // typed ahead: there before the next read
-  std::string atSwitch;  // arrives between the last look and the switch to line mode
-  std::string output;    // the screen's bytes, the terminal's echo included
-  int drops = 0;         // dropTyped calls
+  std::string output;  // all that reaches the screen
+  console::LineSettings settings;
+  bool lineInput = false;  // lines come from read, as a Windows console gives them
   int writes = 0;
   int goneAtWrite = 0;  // the write that finds the terminal gone; 0 for none
 
-  [[nodiscard]] bool keyboard() const override { return true; }
+  [[nodiscard]] Input input() const override {
+    return lineInput ? Input::keysAndLines : Input::keys;
+  }
+
+  Typed next(std::optional<std::chrono::milliseconds> timeout) override {
+    for (;;) {
+      if (script.empty()) return {Kind::ended};
+      Step& step = script.front();
+      switch (step.what) {
+        case Step::What::keys: {
+          const char key = step.text.front();
+          step.text.erase(0, 1);
+          if (step.text.empty()) script.pop_front();
+          return {Kind::key, key};
+        }
+        case Step::What::line:
+          ADD_FAILURE() << "a key read where a line is due";
+          return {Kind::ended};
+        case Step::What::event: {
+          const Kind event = step.event;
+          script.pop_front();
+          return {event};
+        }
+        case Step::What::pause:
+          script.pop_front();
+          if (timeout) return {Kind::timedOut};
+          break;  // nothing waits for it to end
+      }
+    }
+  }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
-    if (!typed.empty()) return give(bytes, count, typed, false);
-    if (script.empty()) return 0;
-    Step step = script.front();
+    if (script.empty() || script.front().what != Step::What::line) return 0;
+    const std::string line = script.front().text;
     script.pop_front();
-    typed += step.after;
-    if (step.event != 0) {
-      events_ |= step.event;
-      return interrupted;
-    }
-    return give(bytes, count, step.text, !keyMode_);
+    const std::size_t size = std::min(count, line.size());
+    line.copy(bytes, size);
+    output += line;  // the console echoes its line itself
+    return static_cast<std::ptrdiff_t>(size);
   }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
@@ -66,166 +103,157 @@ class ScriptedKeyboard final : public console::Terminal {
     return static_cast<std::ptrdiff_t>(count);
   }
 
-  void keyMode(bool on) override {
-    keyMode_ = on;
-    if (!on) typed += std::exchange(atSwitch, "");
+  [[nodiscard]] console::LineSettings lineSettings() const override { return settings; }
+
+  // What is left untyped.
+  [[nodiscard]] std::string left() const {
+    std::string text;
+    for (const Step& step : script) text += step.text;
+    return text;
   }
-
-  std::size_t typedAhead(char* bytes, std::size_t count) override {
-    return keyMode_ ? static_cast<std::size_t>(give(bytes, count, typed, false)) : 0;
-  }
-
-  void dropTyped() override { ++drops; }
-
-  unsigned takeEvents() override { return std::exchange(events_, 0U); }
-
-  [[nodiscard]] EditingKeys editingKeys() const override { return {0x7f, 0x15, 0x04}; }
-
- private:
-  std::ptrdiff_t give(char* bytes, std::size_t count, std::string& text, bool echo) {
-    const std::size_t size = std::min(count, text.size());
-    text.copy(bytes, size);
-    if (echo) output.append(text, 0, size);
-    text.erase(0, size);
-    return static_cast<std::ptrdiff_t>(size);
-  }
-
-  bool keyMode_ = false;
-  unsigned events_ = 0;
 };
 
-struct KeyboardCase {
-  const char* name;
-  std::deque<Step> script;
-  std::string output;    // all the terminal shows, echo included
-  std::size_t left = 0;  // steps never read: the session ended on its own key
-  int drops = 0;
-  std::string typed{};     // typed ahead before the first read
-  std::string atSwitch{};  // arriving just as line mode comes on
-};
-
-void PrintTo(const KeyboardCase& c, std::ostream* os) { *os << c.name; }
-
-class Keyboard : public testing::TestWithParam<KeyboardCase> {};
-
-TEST_P(Keyboard, KeysAndLinesAreTakenInTheOrderTyped) {
-  const KeyboardCase& c = GetParam();
-  ScriptedKeyboard keyboard;
-  keyboard.script = c.script;
-  keyboard.typed = c.typed;
-  keyboard.atSwitch = c.atSwitch;
-  {
-    console::Console console(keyboard);
-    EXPECT_EQ(console::run(console), 0);
-  }
-  EXPECT_EQ(keyboard.output, c.output);
-  EXPECT_EQ(keyboard.script.size(), c.left) << "steps left unread";
-  EXPECT_EQ(keyboard.drops, c.drops);
+int runSession(ScriptedKeyboard& keyboard) {
+  console::Console console(keyboard);
+  return console::run(console);
 }
 
-const Step resumed{"", console::Terminal::resumed};
-const Step resized{"", console::Terminal::resized};
-const Step never{"i9\n"};  // read only if the program missed its "e"
+struct SessionCase {
+  const char* name;
+  std::deque<Step> script;
+  std::string output;  // all the terminal shows
+  std::string left{};  // typed after the session's last key, so never read
+  bool echo = true;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
+
+class Keyboard : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(Keyboard, TakesKeysAndLinesInTheOrderTyped) {
+  const SessionCase& c = GetParam();
+  ScriptedKeyboard keyboard;
+  keyboard.script = c.script;
+  keyboard.settings.echo = c.echo;
+  EXPECT_EQ(runSession(keyboard), 0);
+  EXPECT_EQ(keyboard.output, c.output);
+  EXPECT_EQ(keyboard.left(), c.left) << "typed after the last key";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Keyboard,
-    testing::Values(KeyboardCase{"BurstEndsWithItsE",
-                                 {{"i3\ne"}, never},
-                                 zero + prompt + "3\n" + pass("3", "9", "12"),
-                                 1},
-                    KeyboardCase{"BurstOfTwoEntries",
-                                 {{"i3\ni4\ne"}, never},
-                                 zero + prompt + "3\n" + pass("3", "9", "12") + prompt + "4\n" +
-                                     pass("4", "16", "16"),
-                                 1},
-                    KeyboardCase{"RestOfALineStaysForTheNextEntry",
-                                 {{"i"}, {"7abc\n"}, {"i"}, {"i"}, {"8\n"}, {"e"}, never},
-                                 zero + prompt + "7abc\n" + pass("7", "49", "28") + prompt +
-                                     pass("7", "49", "28") + prompt + "8\n" + pass("8", "64", "32"),
-                                 1},
-                    KeyboardCase{"TypedAheadDigitIsShownAndTaken",
-                                 {{"i3"}, {"3\n"}, {"e"}, never},
-                                 zero + prompt + "3" + "3\n" + pass("33", "1089", "132"),
-                                 1},
-                    KeyboardCase{"TypedAheadIsEditedByTheTerminalsKeys",
-                                 {{"i12\x7f"
-                                   "5\x15"
-                                   "7\ne"},
-                                  never},
-                                 zero + prompt + "7\n" + pass("7", "49", "28"),
-                                 1},
-                    KeyboardCase{"TypedAheadEraseTakesBackOneKey",
-                                 {{"i12\x7f"
-                                   "5\ne"},
-                                  never},
-                                 zero + prompt + "15\n" + pass("15", "225", "60"),
-                                 1},
-                    KeyboardCase{"TypedAheadControlKeysAreShownAsCarets",
-                                 {{"i\x01\n"}, {"e"}, never},
-                                 zero + prompt + "^A\n" + zero,
-                                 1},
-                    KeyboardCase{"TypedAheadEndOfFileEndsTheEntry",
-                                 {{"i\x04"
-                                   "e"},
-                                  never},
-                                 zero + prompt + zero,
-                                 1},
-                    KeyboardCase{"TypedAheadNumberEndedByEndOfFile",
-                                 {{"i5\x04"}, {"\n"}, {"e"}, never},
-                                 zero + prompt + "5" + "\n" + pass("5", "25", "20"),
-                                 1},
-                    KeyboardCase{"KeysTypedAfterTheKeyAreTheEntrysAndEchoed",
-                                 {{"i", 0, "3\ne"}, never},
-                                 zero + prompt + "3\n" + pass("3", "9", "12"),
-                                 1},
-                    KeyboardCase{"KeysHandedOverAtTheSwitchStayKeys",
-                                 {{"i"}, never},
-                                 zero + prompt + pass("3", "9", "12"),
-                                 1,
-                                 0,
-                                 "",
-                                 "3\ne"},
-                    KeyboardCase{"TypedBeforeTheFirstScreenIsKeys",
-                                 {never},
-                                 zero + prompt + "2\n" + pass("2", "4", "8"),
-                                 1,
-                                 0,
-                                 "i2\ne"},
-                    KeyboardCase{"ResumeDuringAnEntryRedrawsWhatItTook",
-                                 {{"i4"}, resumed, {"2\n"}, {"e"}, never},
-                                 zero + prompt + "4" + zero + prompt + "4" + "2\n" +
-                                     pass("42", "1764", "168"),
-                                 1,
-                                 1},
-                    KeyboardCase{"ResizeDuringAnEntryLeavesItAlone",
-                                 {{"i"}, {"1"}, resized, {"5\n"}, {"e"}, never},
-                                 zero + prompt + "1" + "5\n" + pass("15", "225", "60"),
-                                 1},
-                    KeyboardCase{"ResumeOrResizeAtTheMenuRedraws",
-                                 {resumed, resized, {"e"}, never},
-                                 zero + zero + zero,
-                                 1},
-                    KeyboardCase{"RefusedTypedAheadSide",
-                                 {{"i-2\ne"}, never},
-                                 zero + prompt + "-2\n" + refusal + zero,
-                                 1},
-                    KeyboardCase{"EndOfInputEndsTheSession",
-                                 {{"i"}, {"6\n"}},
-                                 zero + prompt + "6\n" + pass("6", "36", "24")}),
-    [](const testing::TestParamInfo<KeyboardCase>& info) { return info.param.name; });
+    testing::Values(
+        SessionCase{"BurstEndsWithItsE",
+                    {Step::typed("i3\nei9\n")},
+                    zero + prompt + "3\n" + pass("3", "9", "12"),
+                    "i9\n"},
+        SessionCase{
+            "BurstOfTwoEntries",
+            {Step::typed("i3\ni4\ne")},
+            zero + prompt + "3\n" + pass("3", "9", "12") + prompt + "4\n" + pass("4", "16", "16")},
+        SessionCase{"KeysTypedAfterTheLastKeyStayForTheShell",
+                    {Step::typed("i3\ne"), Step::typed("echo hi\n")},
+                    zero + prompt + "3\n" + pass("3", "9", "12"),
+                    "echo hi\n"},
+        SessionCase{
+            "EntryEndsAtItsEnterNotWithWhatCameBeforeIt",
+            {Step::typed("i2,5"), Step::typed("\n"), Step::typed("i"), Step::typed("i7\ne")},
+            zero + prompt + "2,5\n" + pass("2", "4", "8") + prompt + pass("2", "4", "8") + prompt +
+                "7\n" + pass("7", "49", "28")},
+        SessionCase{"RestOfALineStaysForTheNextEntry",
+                    {Step::typed("i7abc\nii8\ne")},
+                    zero + prompt + "7abc\n" + pass("7", "49", "28") + prompt +
+                        pass("7", "49", "28") + prompt + "8\n" + pass("8", "64", "32")},
+        SessionCase{"Utf8EraseTakesTheWholeCharacter",
+                    {Step::typed("i\xc3\xa9\x7f"
+                                 "5\ne")},
+                    zero + prompt + "\xc3\xa9" + promptRow + " " + promptRow + "5\n" +
+                        pass("5", "25", "20")},
+        SessionCase{
+            "WordEraseTakesTheWordTypedAhead",
+            {Step::typed("i12\x17"
+                         "3\ne")},
+            zero + prompt + "12" + promptRow + "  " + promptRow + "3\n" + pass("3", "9", "12")},
+        SessionCase{"EchoOffShowsNothingTyped",
+                    {Step::typed("i3"), Step::typed("4\ne")},
+                    zero + prompt + pass("34", "1156", "136"),
+                    "",
+                    false},
+        SessionCase{"ArrowKeyIsNeverText",
+                    {Step::typed("i\x1b[D\x04"), resumed, Step::typed("e")},
+                    zero + prompt + zero + zero},
+        SessionCase{"EndOfFileAfterTextEndsTheLineAndNothingAfterIsLost",
+                    {Step::typed("iabc\x04"), Step::typed("i5\ne")},
+                    zero + prompt + "abc\n" + zero + prompt + "5\n" + pass("5", "25", "20")},
+        SessionCase{"EndOfFileOnAnEmptyLineIsAFailedEntry",
+                    {Step::typed("i\x04"
+                                 "e")},
+                    zero + prompt + zero},
+        SessionCase{"ResumeDrawsTheLineAgainAndKeepsWhatIsTypedAfter",
+                    {Step::typed("i1"), resumed, Step::typed("5\ne")},
+                    zero + prompt + "1" + zero + prompt + promptRow + "1" + "5\n" +
+                        pass("15", "225", "60")},
+        SessionCase{"ResizeDuringAnEntryDrawsItsRowAgain",
+                    {Step::typed("i1"), resized, Step::typed("5\ne")},
+                    zero + prompt + "1" + promptRow + "1" + "5\n" + pass("15", "225", "60")},
+        SessionCase{"ResumeOrResizeAtTheMenuRedraws",
+                    {resumed, resized, Step::typed("e")},
+                    zero + zero + zero},
+        SessionCase{"BlankLineLeavesTheEntryOnTheNextRow",
+                    {Step::typed("i \n5"), resumed, Step::typed("\ne")},
+                    zero + prompt + " \n5" + zero + prompt + promptRow + "5" + "\n" +
+                        pass("5", "25", "20")},
+        SessionCase{"LineAfterABlankOneIsEditedOnItsOwnRow",
+                    {Step::typed("i \n58\x7f"
+                                 "\ne")},
+                    zero + prompt + " \n58" + "\r5 \r5" + "\n" + pass("5", "25", "20")},
+        SessionCase{"EscapeAloneIsIgnoredAfterAPause",
+                    {Step::typed("i1\x1b"), pause, Step::typed("[2\ne")},
+                    zero + prompt + "1[2\n" + pass("1", "1", "4")},
+        SessionCase{"PauseElsewhereChangesNothing",
+                    {pause, Step::typed("i1"), pause, Step::typed("\ne")},
+                    zero + prompt + "1\n" + pass("1", "1", "4")},
+        SessionCase{
+            "RefusedSide", {Step::typed("i-2\ne")}, zero + prompt + "-2\n" + refusal + zero},
+        SessionCase{"EndOfInputEndsTheSession",
+                    {Step::typed("i6\n")},
+                    zero + prompt + "6\n" + pass("6", "36", "24")},
+        SessionCase{"EndOfInputKeepsTheLineBeingTyped",
+                    {Step::typed("i6")},
+                    zero + prompt + "6" + pass("6", "36", "24")}),
+    [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+
+// The cursor keys edit the line, and ↑ brings back the side typed before.
+TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
+  ScriptedKeyboard keyboard;
+  keyboard.script = {Step::typed("i15\x1b[D"
+                                 "2\n"),
+                     Step::typed("i\x1b[A"
+                                 "0\ne")};
+  EXPECT_EQ(runSession(keyboard), 0);
+  EXPECT_NE(keyboard.output.find(pass("125", "15625", "500")), std::string::npos);
+  EXPECT_EQ(keyboard.output.substr(keyboard.output.rfind('\f')),
+            pass("1250", "1.5625e+06", "5000"));
+}
+
+// A keyboard with a line input of its own gives the entries' lines.
+TEST(Keyboard, ConsoleLineInputGivesTheLines) {
+  ScriptedKeyboard keyboard;
+  keyboard.lineInput = true;
+  keyboard.script = {Step::typed("i"), Step::line("3\n"), Step::typed("e")};
+  EXPECT_EQ(runSession(keyboard), 0);
+  EXPECT_EQ(keyboard.output, zero + prompt + "3\n" + pass("3", "9", "12"));
+}
 
 // The output terminal gone as the prompt is shown: the entry waits for no
 // line, and the session ends.
 TEST(GoneTerminal, EndsAnEntryOnAKeyboardAtItsRead) {
   ScriptedKeyboard keyboard;
-  keyboard.script = {{"i"}, never};
+  keyboard.script = {Step::typed("i"), Step::typed("9\n")};
   keyboard.goneAtWrite = 2;
-  {
-    console::Console console(keyboard);
-    EXPECT_EQ(console::run(console), 0);
-  }
+  EXPECT_EQ(runSession(keyboard), 0);
   EXPECT_EQ(keyboard.output, zero);
-  EXPECT_EQ(keyboard.script.size(), 1U) << "the entry read a line";
+  EXPECT_EQ(keyboard.left(), "9\n") << "the entry read a line";
 }
 
 // A notation with a decimal comma and digit grouping, as some users have.
@@ -241,11 +269,8 @@ TEST(Screens, IgnoreTheStreamLocale) {
   const std::locale before = std::cout.getloc();
   std::cout.imbue(std::locale(std::locale::classic(), new CommaNotation));
   ScriptedKeyboard keyboard;
-  keyboard.script = {{"i"}, {"1234.5\n"}, {"e"}};
-  {
-    console::Console console(keyboard);
-    EXPECT_EQ(console::run(console), 0);
-  }
+  keyboard.script = {Step::typed("i1234.5\ne")};
+  EXPECT_EQ(runSession(keyboard), 0);
   std::cout.imbue(before);
   EXPECT_EQ(keyboard.output, zero + prompt + "1234.5\n" + pass("1234.5", "1.52399e+06", "4938"));
 }

@@ -1,38 +1,46 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "line_editor.h"
 #include "streams.h"
 
 namespace console {
 
 // The platform's side of the console: the raw standard channels and, where
-// they are a terminal, its modes and events. One implementation per
-// platform (openTerminal); the defaults describe plain files and pipes, so
-// an implementation over memory needs only read and write.
-//
-// read reads standard input as the terminal's mode gives it: in key mode
-// whatever keys were typed, in line mode one line as edited and echoed by
-// the terminal, from a file or pipe the next chunk. It returns
-// `interrupted` when an event (takeEvents) came before any input.
+// they are a terminal, its keys, its events and its clear. One
+// implementation per platform (openTerminal); the defaults describe plain
+// files and pipes, so an implementation over memory needs only read and
+// write.
 class Terminal : public Source, public Sink {
  public:
-  // What read returns when an event came first.
-  static constexpr std::ptrdiff_t interrupted = -1;
-
-  // Events, as bits of what takeEvents returns.
-  static constexpr unsigned resumed = 1;  // after a stop: the screen was written over
-  static constexpr unsigned resized = 2;  // the window changed size
-
-  // The keys that edit a line on this terminal; -1 where there is none.
-  struct EditingKeys {
-    int erase = -1;
-    int kill = -1;
-    int endOfFile = -1;
+  // How standard input is read.
+  enum class Input {
+    stream,        // a file or pipe: keys and numbers are bytes of one stream (read)
+    keys,          // a keyboard that gives keys (next) and leaves line editing to the program
+    keysAndLines,  // a keyboard with a line input of its own: keys by next, lines by read
   };
+
+  // What next gives: a key, an event, or neither.
+  struct Typed {
+    enum class Kind {
+      key,       // `key` was typed
+      resumed,   // after a stop: the screen was written over
+      resized,   // the window changed size
+      timedOut,  // nothing came in time
+      ended,     // no key will come: the end of input, or the terminal has gone
+    };
+    Kind kind = Kind::ended;
+    char key = 0;
+  };
+
+  // The clear of a file or a pipe.
+  static constexpr std::string_view formFeed = "\f";
 
   Terminal() = default;
   virtual ~Terminal() = default;
@@ -41,27 +49,36 @@ class Terminal : public Source, public Sink {
   Terminal(Terminal&&) = delete;
   Terminal& operator=(Terminal&&) = delete;
 
-  // Standard input is a keyboard: keys come one at a time without echo in
-  // key mode, numbers as lines in line mode.
-  [[nodiscard]] virtual bool keyboard() const { return false; }
-  // Standard output is a screen that the terminal can empty; otherwise a
-  // clear is one form feed.
-  [[nodiscard]] virtual bool screen() const { return false; }
-  // On a screen, the bytes that, written to it, empty it, scrollback
-  // included, and home the cursor; empty where only clearScreen can.
-  [[nodiscard]] virtual std::string_view clearText() const { return {}; }
-  // Empties the screen as clearText does, for a screen that bytes cannot
-  // clear; what is buffered in `out` comes before it.
+  [[nodiscard]] virtual Input input() const { return Input::stream; }
+
+  // Reads standard input: from a file or pipe the next chunk; from a
+  // keyboard with a line input of its own, one line as it edited it. 0 at
+  // the end of input.
+  std::ptrdiff_t read(char* /*bytes*/, std::size_t /*count*/) override { return 0; }
+
+  // On a keyboard, the next key typed, one byte at a time, so that what is
+  // typed after the program's last key stays for whoever reads next; an
+  // event that comes first is given first. Waits at most `timeout` when
+  // one is given.
+  virtual Typed next(std::optional<std::chrono::milliseconds> /*timeout*/) { return {}; }
+
+  // On a keyboard whose lines the program edits: the keys that edit them
+  // and how they are echoed, as the terminal was found.
+  [[nodiscard]] virtual LineSettings lineSettings() const { return {}; }
+  // The width of the terminal that shows what is typed, in columns.
+  [[nodiscard]] virtual int columns() const { return 80; }
+  // Where what is typed is echoed, when that is not standard output (which
+  // is then not the terminal); null for standard output.
+  virtual Sink* echo() { return nullptr; }
+
+  // What clears standard output, written to it: on a screen the
+  // terminal's own bytes that empty it, scrollback included, and home the
+  // cursor; anywhere else one form feed. Empty for a screen that bytes
+  // cannot clear, which clearScreen then clears.
+  [[nodiscard]] virtual std::string_view clearText() const { return formFeed; }
+  // Empties the screen, for a screen that bytes cannot clear; what is
+  // buffered in `out` comes before it.
   virtual void clearScreen(std::ostream& /*out*/) {}
-  // Key mode (single keys, no echo) on, or the terminal's line mode back.
-  virtual void keyMode(bool /*on*/) {}
-  // In key mode, takes what was typed and not read yet, without waiting.
-  virtual std::size_t typedAhead(char* /*bytes*/, std::size_t /*count*/) { return 0; }
-  // Discards what the terminal holds of a line being typed.
-  virtual void dropTyped() {}
-  // The events since the last call, and forgets them.
-  virtual unsigned takeEvents() { return 0; }
-  [[nodiscard]] virtual EditingKeys editingKeys() const { return {}; }
 
   // The output terminal has gone (hung up): nobody sees the output, and
   // the session is over. Asked before every key, so not virtual.
@@ -75,9 +92,10 @@ class Terminal : public Source, public Sink {
   bool gone_ = false;
 };
 
-// This process's standard channels, on this platform. What it changes in
-// the terminal it puts back when destroyed, and so does every signal that
-// ends or suspends the program.
+// This process's standard channels, on this platform. A keyboard is held
+// in key mode from start to end, given back for a stop and taken again
+// after it; the terminal is put back when this is destroyed, and by every
+// signal that ends or suspends the program.
 std::unique_ptr<Terminal> openTerminal();
 
 }  // namespace console

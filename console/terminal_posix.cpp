@@ -1,20 +1,25 @@
-// The terminal on POSIX: termios for single keys, VT sequences for
-// clearing, and signal handlers that put the terminal back and wake the
-// program for redraws.
+// The terminal on POSIX: termios for key mode, held from start to end;
+// select() to wait for keys and events, since it takes terminals on every
+// system (macOS's poll() does not); VT sequences for clearing; and signal
+// handlers that give the terminal back and take it again.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -22,6 +27,8 @@
 
 namespace console {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Every signal whose default action ends the program, which may hold the
 // terminal in key mode; the real-time signals are added to them at start.
@@ -46,24 +53,27 @@ constexpr int endingSignals[] = {
 #endif
 };
 
-// Written only before any handler is installed, so handlers may read it.
-struct Modes {
-  bool input = false;   // standard input is a terminal
-  bool output = false;  // standard output is a terminal
-  bool screen = false;  // ... that takes escape sequences (not TERM=dumb)
-  termios original{};   // as found; the only mode ever left behind
-  termios keyMode{};    // original without line buffering and echo
+// What the program found at start. Written only before any handler is
+// installed, so handlers may read it.
+struct TerminalState {
+  bool input = false;        // standard input is a terminal
+  bool output = false;       // standard output is a terminal
+  bool screen = false;       // ... that takes escape sequences (not TERM=dumb)
+  bool echoToInput = false;  // echo goes to standard input's terminal, open for writing
+  termios found{};           // the modes as found: the only ones ever left behind
+  termios keys{};            // found, without line editing and echo
 };
-Modes terminal;
+TerminalState state;
 
-// Whether key mode is in force; changed with the handled signals blocked,
-// so a handler always sees it match the terminal.
-volatile std::sig_atomic_t inKeyMode = 0;
-// Events not taken yet (Terminal::resumed, Terminal::resized). Lock-free,
-// so that handlers may set them and takeEvents take them without holding
-// any signal off.
+// Whether the program has put key mode on the terminal and not given it
+// back; changed by the handlers and, with them held off, at start and end.
+volatile std::sig_atomic_t holdsKeyMode = 0;
+// Events not taken yet (resumed, resized). Lock-free, so that handlers may
+// set them and next take them without holding any signal off.
 std::atomic<unsigned> events{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "safe in a signal handler");
+constexpr unsigned resumed = 1;
+constexpr unsigned resized = 2;
 // A pipe that the handlers write to, so that a wait for input ends at once
 // for an event that comes just before it.
 int wakeRead = -1;
@@ -86,14 +96,37 @@ bool terminalExists = false;
 
 bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
-// Waits until `fd` can take or give bytes, for a descriptor that someone
-// who shares it left non-blocking. Its flags are not ours to change.
-void awaitReady(int fd, short events) {
-  pollfd ready{fd, events, 0};
-  ::poll(&ready, 1, -1);
+// Waits until `fd` can give bytes (or take them, when `writing`), for a
+// descriptor that someone who shares it left non-blocking: its flags are
+// not ours to change. An interruption ends the wait too.
+void awaitReady(int fd, bool writing) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(fd, &ready);
+  ::select(fd + 1, writing ? nullptr : &ready, writing ? &ready : nullptr, nullptr, nullptr);
 }
 
-void applyMode(const termios& mode) { ::tcsetattr(STDIN_FILENO, TCSANOW, &mode); }
+// Whether the program may set the terminal's modes: they belong to the
+// terminal's foreground, and a program in the background that set them
+// would be stopped for it (SIGTTOU). A terminal that is not the program's
+// controlling terminal has no foreground to respect.
+bool mayChangeModes() {
+  const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
+  return owner < 0 || owner == ::getpgrp();
+}
+
+// Puts key mode on, where the program may: again after a stop, since the
+// shell may have put its own modes on meanwhile.
+void takeKeyMode() {
+  if (mayChangeModes() && ::tcsetattr(STDIN_FILENO, TCSANOW, &state.keys) == 0) holdsKeyMode = 1;
+}
+
+// Puts the modes as found back, where the program holds key mode and may.
+void giveBack() {
+  if (holdsKeyMode == 0 || !mayChangeModes()) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &state.found);
+  holdsKeyMode = 0;
+}
 
 void wake(unsigned event) {
   events.fetch_or(event);
@@ -105,15 +138,17 @@ void wake(unsigned event) {
 // program, so whoever started it sees how it ended. SA_RESETHAND has
 // already made that action current; the signal is blocked until return.
 void onEndingSignal(int signal) {
-  applyMode(terminal.original);
+  giveBack();
   ::raise(signal);
 }
 
-// Ctrl+Z: hands the shell the terminal as it was found and stops. The
-// resume comes through onContinue, as after any other stop.
+// Ctrl+Z: hands the shell the terminal as it was found and stops. Where no
+// shell can stop the program (its process group is orphaned, as under
+// tmux or ssh), the system discards the stop at once; either way key mode
+// is taken back and the screen redrawn after it.
 void onSuspend(int /*signal*/) {
   const int savedErrno = errno;
-  if (inKeyMode != 0) applyMode(terminal.original);
+  giveBack();
 
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -125,22 +160,25 @@ void onSuspend(int /*signal*/) {
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until resumed
   ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
   ::sigaction(SIGTSTP, &suspendAction, nullptr);
+
+  takeKeyMode();
+  wake(resumed);
   errno = savedErrno;
 }
 
 // Resumed from any stop (Ctrl+Z, SIGSTOP, a debugger): the shell may have
-// put its own modes on the terminal meanwhile, so the program's mode is
-// taken back, and the screen, which the shell wrote over, is redrawn.
+// put its own modes on the terminal meanwhile, so key mode is taken back,
+// and the screen, which the shell wrote over, is redrawn.
 void onContinue(int /*signal*/) {
   const int savedErrno = errno;
-  applyMode(inKeyMode != 0 ? terminal.keyMode : terminal.original);
-  wake(Terminal::resumed);
+  takeKeyMode();
+  wake(resumed);
   errno = savedErrno;
 }
 
 void onResize(int /*signal*/) {
   const int savedErrno = errno;
-  wake(Terminal::resized);
+  wake(resized);
   errno = savedErrno;
 }
 
@@ -174,8 +212,6 @@ void installHandlers() {
 #ifdef SIGRTMIN
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, ending);
 #endif
-  // No SA_RESTART: a read interrupted by a stop or a resize returns, so the
-  // screen can be redrawn.
   suspendAction.sa_handler = onSuspend;
   suspendAction.sa_mask = handledSignals;
   install(SIGTSTP, suspendAction);
@@ -196,10 +232,16 @@ void restoreHandlers() {
   handledCount = 0;
 }
 
-// The wake-up pipe, both ends non-blocking and closed on exec.
+// The wake-up pipe, both ends non-blocking and closed on exec; none where
+// its descriptors would not fit in a select() set.
 bool openWakePipe() {
   int ends[2];
   if (::pipe(ends) != 0) return false;
+  if (ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return true;  // a signal still interrupts every wait
+  }
   for (const int fd : ends) {
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -222,17 +264,52 @@ void drainWakePipe() {
   }
 }
 
-// Waits until standard input has bytes, or an event comes; true for input.
-bool awaitInputOrEvent() {
-  pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+enum class Ready { input, event, timedOut };
+
+// Waits until standard input has a byte, an event comes, or `deadline`
+// passes. An event is told first, so that its redraw comes before the keys
+// typed after it.
+Ready awaitInput(std::optional<Clock::time_point> deadline) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(STDIN_FILENO, &readable);
+  if (wakeRead >= 0) FD_SET(wakeRead, &readable);
+  timeval wait{};
+  if (deadline) {
+    const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
+    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    wait.tv_sec = static_cast<decltype(wait.tv_sec)>(micro / 1'000'000);
+    wait.tv_usec = static_cast<decltype(wait.tv_usec)>(micro % 1'000'000);
+  }
+  const int ready = ::select(std::max(STDIN_FILENO, wakeRead) + 1, &readable, nullptr, nullptr,
+                             deadline ? &wait : nullptr);
+  if (ready < 0) {
+    if (errno != EINTR) fail("standard input");
+    return Ready::event;  // a signal: maybe one that leaves an event
+  }
+  if (ready == 0) return Ready::timedOut;
+  if (wakeRead >= 0 && FD_ISSET(wakeRead, &readable)) {
+    drainWakePipe();
+    return Ready::event;
+  }
+  return Ready::input;
+}
+
+// Writes to `fd`, the terminal or file of `channel`, waiting where it is
+// not ready. Returns what it took, or 0 where it is a terminal that has
+// gone (hung up).
+std::size_t put(int fd, const char* channel, bool terminal, const char* bytes, std::size_t count) {
   for (;;) {
-    if (events.load() != 0) return false;
-    if (::poll(ready, 2, -1) < 0) {
-      if (errno != EINTR) fail("standard input");
-      continue;
+    const ssize_t written = ::write(fd, bytes, count);
+    if (written > 0) return static_cast<std::size_t>(written);
+    if (written < 0 && notReady()) {
+      awaitReady(fd, true);
+    } else if (written < 0 && errno == EIO && terminal) {
+      return 0;
+    } else if (written == 0 || errno != EINTR) {
+      if (written == 0) errno = EIO;
+      fail(channel);
     }
-    if (ready[1].revents != 0) drainWakePipe();
-    if (ready[0].revents != 0) return true;
   }
 }
 
@@ -241,115 +318,148 @@ bool dumbTerminal() {
   return type != nullptr && std::strcmp(type, "dumb") == 0;
 }
 
+bool openForWriting(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// The echo of what is typed when standard output is not the terminal: it
+// goes to standard input's own terminal, as the terminal would echo it.
+class InputEcho final : public Sink {
+ public:
+  std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+    const std::size_t taken = put(STDIN_FILENO, "standard input", true, bytes, count);
+    return static_cast<std::ptrdiff_t>(taken == 0 ? count : taken);  // gone: nobody sees it
+  }
+};
+
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
     events.store(0);
-    terminal.output = ::isatty(STDOUT_FILENO) == 1;
-    terminal.screen = terminal.output && !dumbTerminal();
-    terminal.input =
-        ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &terminal.original) == 0;
-    if (!terminal.input) return;
+    state.output = ::isatty(STDOUT_FILENO) == 1;
+    state.screen = state.output && !dumbTerminal();
+    state.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &state.found) == 0;
+    if (!state.input) return;
     // A terminal opened write-only as standard input fails its reads; the
     // wait before each read would not see that until a key came.
     char none = 0;
     if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
+    state.echoToInput = !state.output && openForWriting(STDIN_FILENO);
     if (!openWakePipe()) fail("standard input");
-    terminal.keyMode = terminal.original;
-    terminal.keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    terminal.keyMode.c_cc[VMIN] = 1;
-    terminal.keyMode.c_cc[VTIME] = 0;
+    state.keys = state.found;
+    state.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    state.keys.c_cc[VMIN] = 1;
+    state.keys.c_cc[VTIME] = 0;
+    holdSignals(true);
     installHandlers();
+    takeKeyMode();
+    holdSignals(false);
   }
 
   ~PosixTerminal() override {
-    keyMode(false);
-    if (terminal.input) {
+    if (state.input) {
+      holdSignals(true);
+      giveBack();
       restoreHandlers();
+      holdSignals(false);
       closeWakePipe();
     }
     terminalExists = false;
   }
 
-  [[nodiscard]] bool keyboard() const override { return terminal.input; }
-  [[nodiscard]] bool screen() const override { return terminal.screen; }
+  [[nodiscard]] Input input() const override { return state.input ? Input::keys : Input::stream; }
 
   [[nodiscard]] std::string_view clearText() const override {
-    return "\x1b[H\x1b[2J\x1b[3J";  // home, erase the screen, erase the scrollback
+    // Home, erase the screen, erase the scrollback.
+    return state.screen ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
   }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
-    if (unreadable_ != 0) {
-      errno = unreadable_;
-      fail("standard input");
-    }
     for (;;) {
-      if (terminal.input && !awaitInputOrEvent()) return interrupted;
       const ssize_t got = ::read(STDIN_FILENO, bytes, count);
       if (got >= 0) return got;
       if (notReady()) {
-        if (!terminal.input) awaitReady(STDIN_FILENO, POLLIN);
-      } else if (errno == EIO && terminal.input) {
-        return 0;  // the terminal has gone
+        awaitReady(STDIN_FILENO, false);
       } else if (errno != EINTR) {
         fail("standard input");
       }
     }
   }
 
-  std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+  Typed next(std::optional<std::chrono::milliseconds> timeout) override {
+    if (unreadable_ != 0) {
+      errno = unreadable_;
+      fail("standard input");
+    }
+    std::optional<Clock::time_point> deadline;
+    if (timeout) deadline = Clock::now() + *timeout;
     for (;;) {
-      const ssize_t put = ::write(STDOUT_FILENO, bytes, count);
-      if (put > 0) return put;
-      if (put < 0 && notReady()) {
-        awaitReady(STDOUT_FILENO, POLLOUT);
-      } else if (put < 0 && errno == EIO && terminal.output) {
-        // The terminal has gone: nobody sees the output, and the next read
-        // ends the session.
-        markGone();
-        return static_cast<std::ptrdiff_t>(count);
-      } else if (put == 0 || errno != EINTR) {
-        if (put == 0) errno = EIO;
-        fail("standard output");
-      }
+      const unsigned taken = events.exchange(0);
+      if ((taken & resumed) != 0) return {Typed::Kind::resumed};
+      if ((taken & resized) != 0) return {Typed::Kind::resized};
+      const Ready ready = awaitInput(deadline);
+      if (ready == Ready::timedOut) return {Typed::Kind::timedOut};
+      if (ready == Ready::event) continue;
+      char byte = 0;
+      const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+      if (got == 1) return {Typed::Kind::key, byte};
+      if (got == 0 || errno == EIO) return {Typed::Kind::ended};  // the terminal has gone
+      if (errno != EINTR && !notReady()) fail("standard input");
     }
   }
 
-  // Switches between key mode and the mode as found, with the handlers held
-  // off so they never see the flag and the terminal disagree.
-  void keyMode(bool on) override {
-    if (!terminal.input || (inKeyMode != 0) == on) return;
-    sigset_t previous;
-    ::sigprocmask(SIG_BLOCK, &handledSignals, &previous);
-    applyMode(on ? terminal.keyMode : terminal.original);
-    inKeyMode = on ? 1 : 0;
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  }
-
-  std::size_t typedAhead(char* bytes, std::size_t count) override {
-    if (!terminal.input || inKeyMode == 0) return 0;
-    pollfd ready{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) return 0;
-    const ssize_t got = ::read(STDIN_FILENO, bytes, count);
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
-  }
-
-  void dropTyped() override {
-    if (terminal.input) ::tcflush(STDIN_FILENO, TCIFLUSH);
-  }
-
-  unsigned takeEvents() override { return events.exchange(0); }
-
-  [[nodiscard]] EditingKeys editingKeys() const override {
+  [[nodiscard]] LineSettings lineSettings() const override {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
-    const cc_t* keys = terminal.original.c_cc;
-    return {key(keys[VERASE]), key(keys[VKILL]), key(keys[VEOF])};
+    const cc_t* keys = state.found.c_cc;
+    const tcflag_t flags = state.found.c_lflag;
+    const bool canEcho = state.output || state.echoToInput;
+    LineSettings settings;
+    settings.erase = key(keys[VERASE]);
+    settings.kill = key(keys[VKILL]);
+    settings.endOfFile = key(keys[VEOF]);
+    settings.wordErase = key(keys[VWERASE]);
+    settings.literalNext = key(keys[VLNEXT]);
+    settings.reprint = key(keys[VREPRINT]);
+    settings.echo = (flags & ECHO) != 0 && canEcho;
+    settings.echoControl = (flags & ECHOCTL) != 0;
+    settings.echoNewline = (flags & ECHONL) != 0 && canEcho;
+    return settings;
+  }
+
+  [[nodiscard]] int columns() const override {
+    winsize size{};
+    const int fd = state.output ? STDOUT_FILENO : STDIN_FILENO;
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+  }
+
+  Sink* echo() override { return state.echoToInput ? &inputEcho_ : nullptr; }
+
+  std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+    const std::size_t taken = put(STDOUT_FILENO, "standard output", state.output, bytes, count);
+    if (taken > 0) return static_cast<std::ptrdiff_t>(taken);
+    // The terminal has gone: nobody sees the output, and the next read ends
+    // the session.
+    markGone();
+    return static_cast<std::ptrdiff_t>(count);
   }
 
  private:
+  static void holdSignals(bool hold) {
+    static sigset_t previous;
+    if (hold) {
+      sigset_t all;
+      ::sigfillset(&all);
+      ::sigprocmask(SIG_BLOCK, &all, &previous);
+    } else {
+      ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    }
+  }
+
   int unreadable_ = 0;  // why standard input, a terminal, cannot be read
+  InputEcho inputEcho_;
 };
 
 }  // namespace

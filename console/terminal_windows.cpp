@@ -29,8 +29,9 @@ namespace {
 // The runtime's largest single transfer that every console accepts.
 constexpr std::size_t largestTransfer = 16384;
 
-// Written only before the control handler is installed.
-struct Modes {
+// What the program found at start. Written only before the control
+// handler is installed.
+struct ConsoleState {
   bool input = false;   // standard input is a console
   bool output = false;  // standard output is a console
   HANDLE inputHandle = INVALID_HANDLE_VALUE;
@@ -38,16 +39,16 @@ struct Modes {
   DWORD inputMode = 0;  // as found
   DWORD outputMode = 0;
 };
-Modes terminal;
+ConsoleState state;
 bool terminalExists = false;
 
-[[noreturn]] void failWithErrno(const char* channel) {
+[[noreturn]] void fail(const char* channel) {
   throw ChannelFailure(channel, std::error_code(errno, std::generic_category()));
 }
 
 void restoreModes() {
-  if (terminal.input) SetConsoleMode(terminal.inputHandle, terminal.inputMode);
-  if (terminal.output) SetConsoleMode(terminal.outputHandle, terminal.outputMode);
+  if (state.input) SetConsoleMode(state.inputHandle, state.inputMode);
+  if (state.output) SetConsoleMode(state.outputHandle, state.outputMode);
 }
 
 // Ctrl+C, Ctrl+Break, a closed window: put the console back, then let the
@@ -68,17 +69,17 @@ class WindowsTerminal final : public Terminal {
   WindowsTerminal() {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
-    terminal.inputHandle = GetStdHandle(STD_INPUT_HANDLE);
-    terminal.outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
-    terminal.input = GetConsoleMode(terminal.inputHandle, &terminal.inputMode) != 0;
-    terminal.output = GetConsoleMode(terminal.outputHandle, &terminal.outputMode) != 0;
+    state.inputHandle = GetStdHandle(STD_INPUT_HANDLE);
+    state.outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    state.input = GetConsoleMode(state.inputHandle, &state.inputMode) != 0;
+    state.output = GetConsoleMode(state.outputHandle, &state.outputMode) != 0;
     // From a file or pipe every byte is a key, 0x1A included: no text mode.
-    if (!terminal.input) inputTranslation_ = _setmode(0, _O_BINARY);
-    if (terminal.input || terminal.output) SetConsoleCtrlHandler(onControl, TRUE);
+    if (!state.input) inputTranslation_ = _setmode(0, _O_BINARY);
+    if (state.input || state.output) SetConsoleCtrlHandler(onControl, TRUE);
   }
 
   ~WindowsTerminal() override {
-    if (terminal.input || terminal.output) {
+    if (state.input || state.output) {
       restoreModes();
       SetConsoleCtrlHandler(onControl, FALSE);
     }
@@ -86,41 +87,48 @@ class WindowsTerminal final : public Terminal {
     terminalExists = false;
   }
 
-  [[nodiscard]] bool keyboard() const override { return terminal.input; }
-  [[nodiscard]] bool screen() const override { return terminal.output; }
+  [[nodiscard]] Input input() const override {
+    return state.input ? Input::keysAndLines : Input::stream;
+  }
+
+  // A console is cleared by a call, not by bytes.
+  [[nodiscard]] std::string_view clearText() const override {
+    return state.output ? std::string_view() : formFeed;
+  }
 
   void clearScreen(std::ostream& out) override {
     // What is buffered belongs before the clear.
     out.flush();
     CONSOLE_SCREEN_BUFFER_INFO buffer;
-    if (GetConsoleScreenBufferInfo(terminal.outputHandle, &buffer) == 0) return;
+    if (GetConsoleScreenBufferInfo(state.outputHandle, &buffer) == 0) return;
     const COORD home = {0, 0};
     const DWORD cells = static_cast<DWORD>(buffer.dwSize.X) * static_cast<DWORD>(buffer.dwSize.Y);
     DWORD written = 0;
-    FillConsoleOutputCharacterA(terminal.outputHandle, ' ', cells, home, &written);
-    FillConsoleOutputAttribute(terminal.outputHandle, buffer.wAttributes, cells, home, &written);
-    SetConsoleCursorPosition(terminal.outputHandle, home);
+    FillConsoleOutputCharacterA(state.outputHandle, ' ', cells, home, &written);
+    FillConsoleOutputAttribute(state.outputHandle, buffer.wAttributes, cells, home, &written);
+    SetConsoleCursorPosition(state.outputHandle, home);
   }
 
-  // In key mode one key, as _getch gives it (an extended key as two
-  // reads). In line mode a line as typed and echoed by the console
-  // itself: a Ctrl+Z ends what the line gives, and one at its start is an
-  // end of input for this read alone. From a file or pipe, the bytes.
+  // One key, as _getch gives it: an extended key as two. The console tells
+  // of no stop and no resize.
+  Typed next(std::optional<std::chrono::milliseconds> /*timeout*/) override {
+    const int key = _getch();
+    if (key == 3) endAsInterrupted();
+    return {Typed::Kind::key, static_cast<char>(key)};
+  }
+
+  // From a console, a line as typed and echoed by the console itself: a
+  // Ctrl+Z ends what the line gives, and one at its start is an end of
+  // input for this read alone. From a file or pipe, the bytes.
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
     const auto size = static_cast<unsigned>(std::min(count, largestTransfer));
-    if (!terminal.input) {
+    if (!state.input) {
       const int got = _read(0, bytes, size);
-      if (got < 0) failWithErrno("standard input");
+      if (got < 0) fail("standard input");
       return got;
     }
-    if (keyMode_) {
-      const int key = _getch();
-      if (key == 3) endAsInterrupted();
-      bytes[0] = static_cast<char>(key);
-      return 1;
-    }
     DWORD got = 0;
-    if (ReadFile(terminal.inputHandle, bytes, size, &got, nullptr) == 0) {
+    if (ReadFile(state.inputHandle, bytes, size, &got, nullptr) == 0) {
       const auto error = static_cast<int>(GetLastError());
       throw ChannelFailure("standard input", std::error_code(error, std::system_category()));
     }
@@ -133,17 +141,12 @@ class WindowsTerminal final : public Terminal {
     const int put = _write(1, bytes, static_cast<unsigned>(std::min(count, largestTransfer)));
     if (put <= 0) {
       if (put == 0) errno = EIO;
-      failWithErrno("standard output");
+      fail("standard output");
     }
     return put;
   }
 
-  // _getch turns line input and echo off for each read and back on, and
-  // the console's line input echoes keys typed ahead itself.
-  void keyMode(bool on) override { keyMode_ = on; }
-
  private:
-  bool keyMode_ = false;
   int inputTranslation_ = -1;  // standard input's mode as found, where changed
 };
 

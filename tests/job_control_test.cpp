@@ -3,13 +3,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "on_terminal.h"
 
@@ -18,10 +17,10 @@ namespace {
 using namespace e2e;
 using namespace std::chrono_literals;
 
-// Stopped and continued from outside while a number is typed: the
-// terminal still holds the half-typed text, which the redrawn prompt no
-// longer shows, so the program drops it; the entry goes on.
-TEST_F(OnTerminal, ResumeFromOutsideDuringAnEntryDropsWhatTheScreenNoLongerShows) {
+// Stopped and continued from outside while a number is typed: the line
+// being typed is drawn again, and what was typed while the program was
+// stopped is taken after it.
+TEST_F(OnTerminal, StopFromOutsideDuringAnEntryKeepsTheLineAndWhatIsTypedMeanwhile) {
   SKIP_ON_WINDOWS("POSIX job control");
   askForSide();
   term_.type("12");
@@ -30,107 +29,179 @@ TEST_F(OnTerminal, ResumeFromOutsideDuringAnEntryDropsWhatTheScreenNoLongerShows
   const std::size_t before = clears(term_.output());
   ::kill(term_.pid(), SIGSTOP);
   ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
+  term_.type("5");
   ::kill(term_.pid(), SIGCONT);
   EXPECT_TRUE(term_.waitUntil([&] {
-    return clears(term_.output()) > before && term_.screen() == promptScreen("0", "0", "0", "");
+    return clears(term_.output()) > before && term_.screen() == promptScreen("0", "0", "0", "125");
   })) << dump();
-  expectKeyMode(false);
-  term_.type("5\r");
-  EXPECT_TRUE(showsSquare(term_, "5", "25", "20")) << dump();
+  expectKeyMode(true);
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "125", "15625", "500")) << dump();
+}
+
+// Ctrl+Z where no shell can stop the program (its process group is
+// orphaned, as under tmux, script or ssh): the system discards the stop,
+// and the program keeps its keys.
+TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
+  SKIP_ON_WINDOWS("POSIX job control");
+  const std::size_t before = clears(term_.output());
+  term_.type("\x1a");
+  ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) > before; })) << "no redraw";
+  EXPECT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
+  EXPECT_TRUE(term_.waitUntil([&] { return inKeyMode(term_.modes()); }));
+  askForSide();
+  term_.type("\x1a");
+  term_.type("4\r");
+  EXPECT_TRUE(showsSquare(term_, "4", "16", "16")) << dump();
+  term_.type("e");
+  EXPECT_TRUE(exitsWith(term_, 0)) << "e took an Enter";
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
 // The program started from an interactive shell, with job control.
 class UnderShell : public testing::Test {
  protected:
+  explicit UnderShell(const std::vector<std::string>& shell = {"/bin/sh", "-i"})
+      : shellProgram_(shell.front()), shell_(shell) {}
+
   void SetUp() override {
     SKIP_ON_WINDOWS("POSIX job control");
-    shell_.type(programCommandLine() + "\r");
-    ASSERT_TRUE(shell_.waitForLine(9, menuLine));
-    ASSERT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+    if (::access(shellProgram_.c_str(), X_OK) != 0) GTEST_SKIP() << shellProgram_ << " is not here";
+    term().type(programCommandLine() + "\r");
+    ASSERT_TRUE(term().waitForLine(9, menuLine));
+    ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+    program_ = term().foreground();
   }
 
+  PseudoTerminal& term() { return shell_; }
+
   bool backToTheShell() {
-    return shell_.waitUntil([&] { return sameModes(shell_.modes(), shell_.initialModes()); });
+    return term().waitUntil([&] { return sameModes(term().modes(), term().initialModes()); });
   }
 
   // fg after a stop: the screen is redrawn, key mode is back, and a side
   // can be entered with a key that needs no Enter.
   void resumeWithFgAndEnterASide() {
-    shell_.type("fg\r");
-    EXPECT_TRUE(showsSquare(shell_, "0", "0", "0")) << "redrawn after fg";
-    EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-    shell_.type("i");
-    ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "a key without Enter";
-    shell_.type("3\r");
-    EXPECT_TRUE(showsSquare(shell_, "3", "9", "12"));
+    term().type("fg\r");
+    EXPECT_TRUE(showsSquare(term(), "0", "0", "0")) << "redrawn after fg";
+    EXPECT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+    term().type("i");
+    ASSERT_TRUE(term().waitForLine(promptRow, promptLine)) << "a key without Enter";
+    term().type("3\r");
+    EXPECT_TRUE(showsSquare(term(), "3", "9", "12"));
   }
 
   void quitAndExitTheShell() {
-    shell_.type("e");
+    term().type("e");
     EXPECT_TRUE(backToTheShell());
-    shell_.type("exit\r");
-    EXPECT_TRUE(exitsWith(shell_, 0));
+    term().type("exit\r");
+    EXPECT_TRUE(exitsWith(term(), 0));
   }
 
-  e2e::Terminal shell_{{"/bin/sh", "-i"}};
+  const std::string shellProgram_;
+  PseudoTerminal shell_;
+  pid_t program_ = -1;  // the program's process, and its job's group
 };
 
 TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
-  shell_.type("\x1a");
+  term().type("\x1a");
   EXPECT_TRUE(backToTheShell()) << "the shell gets the terminal as it was";
-  shell_.settle();
-  EXPECT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
+  term().settle();
+  EXPECT_NE(term().screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
   resumeWithFgAndEnterASide();
-  shell_.type("\x1a");
+  term().type("\x1a");
   EXPECT_TRUE(backToTheShell()) << "a second Ctrl+Z gives the shell its terminal too";
-  shell_.type("fg\r");
-  EXPECT_TRUE(showsSquare(shell_, "3", "9", "12")) << "redrawn after the second fg";
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
+  term().type("fg\r");
+  EXPECT_TRUE(showsSquare(term(), "3", "9", "12")) << "redrawn after the second fg";
+  EXPECT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
   quitAndExitTheShell();
 }
 
 // Stopped from outside (SIGSTOP, a debugger), meanwhile the shell puts its
 // own modes on the terminal: after fg the program takes key mode back.
 TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
-  const pid_t job = shell_.foreground();
-  ASSERT_GT(job, 0);
-  ::kill(-job, SIGSTOP);
-  ASSERT_TRUE(shell_.waitUntil([&] { return shell_.foreground() != job; }))
+  ::kill(-program_, SIGSTOP);
+  ASSERT_TRUE(term().waitUntil([&] { return term().foreground() != program_; }))
       << "the shell takes the terminal back";
-  shell_.restoreInitialModes();
-  shell_.settle();
-  ASSERT_NE(shell_.screen(), squareScreen("0", "0", "0")) << "the shell has written";
+  term().restoreInitialModes();
+  term().settle();
+  ASSERT_NE(term().screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
   resumeWithFgAndEnterASide();
   quitAndExitTheShell();
 }
 
-// The terminal drops the half-typed line at Ctrl+Z; after fg the screen
-// and the prompt are drawn again, and what is typed then is the number.
-TEST_F(UnderShell, SuspendWhileTypingANumberRedrawsAndKeepsTheEntryGoing) {
-  shell_.type("i");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine));
-  shell_.type("12");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine + " 12"));
-  // Ctrl+Z while the program waits for the line, not on its way there.
-  ASSERT_TRUE(shell_.waitUntil([&] { return waiting(shell_.foreground()); }));
-  shell_.type("\x1a");
+// Ctrl+Z while a number is typed: after fg the screen, the prompt and the
+// line are drawn again, and what is typed at once after fg is taken too.
+TEST_F(UnderShell, SuspendWhileTypingANumberKeepsTheLineAndWhatIsTypedAfterFg) {
+  term().type("i");
+  ASSERT_TRUE(term().waitForLine(promptRow, promptLine));
+  term().type("12");
+  ASSERT_TRUE(term().waitForLine(promptRow, promptLine + " 12"));
+  // Ctrl+Z while the program waits for a key, not on its way there.
+  ASSERT_TRUE(term().waitUntil([&] { return waiting(program_); }));
+  term().type("\x1a");
   EXPECT_TRUE(backToTheShell());
-  shell_.settle();
-  shell_.type("fg\r");
-  EXPECT_TRUE(shell_.waitUntil([&] { return shell_.screen() == promptScreen("0", "0", "0", ""); }))
-      << "the prompt is drawn again after fg";
-  EXPECT_TRUE(sameModes(shell_.modes(), shell_.initialModes()))
-      << "the number is typed in line mode";
-  shell_.type("5\r");
-  EXPECT_TRUE(showsSquare(shell_, "5", "25", "20"));
-  EXPECT_TRUE(shell_.waitUntil([&] { return inKeyMode(shell_.modes()); }));
-  shell_.type("i");
-  ASSERT_TRUE(shell_.waitForLine(promptRow, promptLine)) << "keys need no Enter";
-  shell_.type("2.5\r");
-  EXPECT_TRUE(showsSquare(shell_, "2.5", "6.25", "10"));
+  term().settle();
+  term().type("fg\r5\r");
+  EXPECT_TRUE(showsSquare(term(), "125", "15625", "500")) << "the line, then the 5";
+  EXPECT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+  term().type("i");
+  ASSERT_TRUE(term().waitForLine(promptRow, promptLine)) << "keys need no Enter";
+  term().type("2.5\r");
+  EXPECT_TRUE(showsSquare(term(), "2.5", "6.25", "10"));
   quitAndExitTheShell();
+}
+
+// What is typed after the e that ends the program stays in the terminal
+// for the shell.
+TEST_F(UnderShell, KeysTypedAfterTheLastKeyGoToTheShell) {
+  term().type(
+      "i3\re"
+      "echo hi from the shell\r");
+  // Typed while the program held the keys, the line is not echoed: what
+  // the terminal shows of it is the shell's output.
+  EXPECT_TRUE(term().waitUntil([&] {
+    return term().output().find("hi from the shell\r\n") != std::string::npos;
+  })) << "the shell never got its line\n"
+      << testing::PrintToString(term().output());
+  term().type("exit\r");
+  EXPECT_TRUE(exitsWith(term(), 0));
+}
+
+class UnderBash : public UnderShell {
+ protected:
+  UnderBash() : UnderShell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}) {}
+};
+
+// A stopped job killed by its shell (bash continues it for the signal)
+// ends by that signal: being in the background, it leaves the terminal's
+// modes to the shell instead of being stopped for touching them.
+TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
+  for (const char* kill : {"kill %%", "kill -HUP %%"}) {
+    SCOPED_TRACE(kill);
+    if (std::string(kill) != "kill %%") {
+      term().type(programCommandLine() + "\r");
+      ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+      program_ = term().foreground();
+    }
+    const std::size_t stops = occurrences(term().output(), "Stopped");
+    term().type("\x1a");
+    ASSERT_TRUE(backToTheShell());
+    // As a user would, once the shell has told of the stop: until then it
+    // takes the job for running and sends it the signal alone.
+    ASSERT_TRUE(term().waitUntil([&] { return occurrences(term().output(), "Stopped") > stops; }));
+    term().type(std::string(kill) + "\r");
+    EXPECT_TRUE(term().waitUntil([&] { return ended(program_); }))
+        << "the job is still there, in state " << processState(program_) << "\n"
+        << testing::PrintToString(term().screen());
+    EXPECT_TRUE(sameModes(term().modes(), term().initialModes()));
+  }
+  // The second exit for a bash that has not reaped its dead job yet, and
+  // still warns of it as stopped.
+  term().type("exit 0\rexit 0\r");
+  EXPECT_TRUE(exitsWith(term(), 0));
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ TEST_F(OnTerminal, ResizeRedrawsTheMenuAndLeavesAnEntryAlone) {
 // ends: the program ends at its next read, with status 0.
 TEST(GoneTerminal, EndsAProgramFedByAPipe) {
   SKIP_ON_WINDOWS("POSIX hang-up");
-  Terminal::Options options;
+  PseudoTerminal::Options options;
   options.ignoreHangup = true;
-  Terminal term({"/bin/sh", "-c", "yes | " + programCommandLine()}, options);
+  PseudoTerminal term({"/bin/sh", "-c", "yes | " + programCommandLine()}, options);
   ASSERT_TRUE(term.waitUntil([&] { return term.output().size() > 10000; }));
   term.hangUp();
   EXPECT_TRUE(exitsWith(term, 0, 1s)) << "within a second of the hang-up";
@@ -104,7 +104,7 @@ TEST(GoneTerminal, EndsAProgramFedByAPipe) {
 
 TEST(SmallStack, SessionRunsIn64KiB) {
   SKIP_ON_WINDOWS("POSIX resource limits");
-  Terminal term({"/bin/sh", "-c", "ulimit -s 64 && exec" + programCommandLine()});
+  PseudoTerminal term({"/bin/sh", "-c", "ulimit -s 64 && exec" + programCommandLine()});
   ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));

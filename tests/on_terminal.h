@@ -3,6 +3,7 @@
 // What the end-to-end tests on a pseudo-terminal share: the expected
 // screens, the terminal's modes, and a fixture that starts the program.
 
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -62,6 +63,13 @@ inline char processState(pid_t pid) {
 
 inline bool stopped(pid_t pid) { return processState(pid) == 'T'; }
 
+// Whether process `pid` has ended: gone, or dead and not yet reaped by its
+// parent.
+inline bool ended(pid_t pid) {
+  const char state = processState(pid);
+  return state == 'Z' || (state == '\0' && ::kill(pid, 0) != 0);
+}
+
 // Whether process `pid` waits in a system call: once it has written what a
 // test waits for, its next wait. Where /proc cannot tell, assumed.
 inline bool waiting(pid_t pid) {
@@ -108,7 +116,7 @@ inline std::size_t clears(const std::string& output) { return occurrences(output
   if (e2e::windowsBuild()) GTEST_SKIP() << why
 
 // Renders until `term` shows the screen of a square with these values.
-inline bool showsSquare(Terminal& term, const std::string& lato, const std::string& area,
+inline bool showsSquare(PseudoTerminal& term, const std::string& lato, const std::string& area,
                         const std::string& perimetro) {
   const std::vector<std::string> expected = squareScreen(lato, area, perimetro);
   return term.waitUntil([&] { return term.screen() == expected; });
@@ -116,7 +124,7 @@ inline bool showsSquare(Terminal& term, const std::string& lato, const std::stri
 
 // Whether the command on `term` ends, within patience, by exiting with
 // `code` (its terminal's modes are for the caller to check).
-inline testing::AssertionResult exitsWith(Terminal& term, int code,
+inline testing::AssertionResult exitsWith(PseudoTerminal& term, int code,
                                           std::chrono::milliseconds timeout = patience) {
   const auto status = term.waitForExit(timeout);
   if (!status) return testing::AssertionFailure() << "still running";
@@ -129,7 +137,7 @@ inline testing::AssertionResult exitsWith(Terminal& term, int code,
 
 class OnTerminal : public testing::Test {
  protected:
-  explicit OnTerminal(const e2e::Terminal::Options& options = {})
+  explicit OnTerminal(const e2e::PseudoTerminal::Options& options = {})
       : term_(e2e::programCommand(), options) {}
 
   void SetUp() override { ASSERT_TRUE(term_.waitForLine(9, menuLine)) << dump(); }
@@ -184,7 +192,7 @@ class OnTerminal : public testing::Test {
     EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
   }
 
-  e2e::Terminal term_;
+  e2e::PseudoTerminal term_;
 };
 
 }  // namespace e2e

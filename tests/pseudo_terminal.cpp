@@ -38,17 +38,24 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Terminal::Terminal(const std::vector<std::string>& command) : Terminal(command, Options{}) {}
+PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command)
+    : PseudoTerminal(command, Options{}) {}
 
-Terminal::Terminal(const std::vector<std::string>& command, const Options& options) {
+PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command, const Options& options) {
   start(command, options);
 }
 
-void Terminal::start(const std::vector<std::string>& command, const Options& options) {
+void PseudoTerminal::start(const std::vector<std::string>& command, const Options& options) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  if (options.modes) {
+    termios modes{};
+    ::tcgetattr(slave_, &modes);
+    options.modes(modes);
+    if (::tcsetattr(slave_, TCSANOW, &modes) != 0) fail("tcsetattr");
+  }
   ::tcgetattr(slave_, &initial_);
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -77,7 +84,7 @@ void Terminal::start(const std::vector<std::string>& command, const Options& opt
   }
 }
 
-Terminal::~Terminal() {
+PseudoTerminal::~PseudoTerminal() {
   if (!status_ && pid_ > 0) {
     // All that the command started too: a pipeline shares its group, a
     // shell's job has the terminal's foreground group. A program left
@@ -95,9 +102,9 @@ Terminal::~Terminal() {
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void Terminal::type(std::string_view keys) const { writeAll(master_, keys); }
+void PseudoTerminal::type(std::string_view keys) const { writeAll(master_, keys); }
 
-bool Terminal::pump(std::chrono::milliseconds timeout) {
+bool PseudoTerminal::pump(std::chrono::milliseconds timeout) {
   if (master_ < 0) return false;
   pollfd ready{master_, POLLIN, 0};
   if (::poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
@@ -109,7 +116,8 @@ bool Terminal::pump(std::chrono::milliseconds timeout) {
   return true;
 }
 
-bool Terminal::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool PseudoTerminal::waitUntil(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!done()) {
     if (Clock::now() >= deadline) return false;
@@ -118,16 +126,16 @@ bool Terminal::waitUntil(const std::function<bool()>& done, std::chrono::millise
   return true;
 }
 
-bool Terminal::waitForLine(int row, std::string_view text) {
+bool PseudoTerminal::waitForLine(int row, std::string_view text) {
   return waitUntil([&] { return line(row) == text; });
 }
 
-void Terminal::settle(std::chrono::milliseconds quiet) {
+void PseudoTerminal::settle(std::chrono::milliseconds quiet) {
   while (pump(quiet)) {
   }
 }
 
-std::vector<std::string> Terminal::screen() const {
+std::vector<std::string> PseudoTerminal::screen() const {
   int rows = 0;
   int columns = 0;
   vterm_get_size(vterm_, &rows, &columns);
@@ -147,27 +155,29 @@ std::vector<std::string> Terminal::screen() const {
   return lines;
 }
 
-std::string Terminal::line(int row) const { return screen().at(static_cast<std::size_t>(row - 1)); }
+std::string PseudoTerminal::line(int row) const {
+  return screen().at(static_cast<std::size_t>(row - 1));
+}
 
-std::pair<int, int> Terminal::cursor() const {
+std::pair<int, int> PseudoTerminal::cursor() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return {position.row + 1, position.col + 1};
 }
 
-termios Terminal::modes() const {
+termios PseudoTerminal::modes() const {
   termios modes{};
   if (::tcgetattr(slave_, &modes) != 0) fail("tcgetattr");
   return modes;
 }
 
-void Terminal::restoreInitialModes() const {
+void PseudoTerminal::restoreInitialModes() const {
   if (::tcsetattr(slave_, TCSANOW, &initial_) != 0) fail("tcsetattr");
 }
 
-pid_t Terminal::foreground() const { return ::tcgetpgrp(master_); }
+pid_t PseudoTerminal::foreground() const { return ::tcgetpgrp(master_); }
 
-std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<int> PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!status_) {
     int status = 0;
@@ -182,12 +192,12 @@ std::optional<int> Terminal::waitForExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
-void Terminal::hangUp() {
+void PseudoTerminal::hangUp() {
   ::close(master_);
   master_ = -1;
 }
 
-void Terminal::resize(int rows, int columns) {
+void PseudoTerminal::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 // A command running on a new pseudo-terminal whose output is rendered by a
 // terminal emulator, as a person at a terminal would see it.
-class Terminal {
+class PseudoTerminal {
  public:
   struct Options {
     bool ignoreHangup = false;    // start with SIGHUP ignored, as nohup does
@@ -30,15 +30,18 @@ class Terminal {
     std::string type = "xterm";   // TERM
     int rows = 24;
     int columns = 80;
+    // Changes to the terminal's modes before the command starts, as stty
+    // would make them.
+    std::function<void(termios&)> modes{};
   };
 
-  explicit Terminal(const std::vector<std::string>& command);
-  Terminal(const std::vector<std::string>& command, const Options& options);
-  ~Terminal();
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-  Terminal(Terminal&&) = delete;
-  Terminal& operator=(Terminal&&) = delete;
+  explicit PseudoTerminal(const std::vector<std::string>& command);
+  PseudoTerminal(const std::vector<std::string>& command, const Options& options);
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+  PseudoTerminal(PseudoTerminal&&) = delete;
+  PseudoTerminal& operator=(PseudoTerminal&&) = delete;
 
   // Types keys as a keyboard does: Enter is "\r", Ctrl+C is "\x03".
   void type(std::string_view keys) const;

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, Signalled,
 // meets SIGPIPE, which ends the program with the terminal put back.
 TEST(ReaderOfTheOutput, GoneEndsTheProgramBySigpipeWithTheTerminalAsItWas) {
   SKIP_ON_WINDOWS("POSIX signals");
-  e2e::Terminal term(
+  e2e::PseudoTerminal term(
       {"/bin/sh", "-c", "(" + programCommandLine() + "; echo \"ended $?\" >&2) | head -c 300"});
   ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
   // A redraw at a time, until head has had its bytes and gone.
@@ -110,7 +110,7 @@ TEST_F(OnTerminal, HangUpEndsTheProgram) {
 
 class NoHangupSignal : public OnTerminal {
  protected:
-  NoHangupSignal() : OnTerminal(e2e::Terminal::Options{true}) {}
+  NoHangupSignal() : OnTerminal(e2e::PseudoTerminal::Options{true}) {}
 };
 
 TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {

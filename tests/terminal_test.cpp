@@ -39,7 +39,7 @@ class NewSide : public OnTerminal, public testing::WithParamInterface<SideCase> 
 TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {
   const SideCase& c = GetParam();
   askForSide();
-  expectKeyMode(false);  // the line is edited and echoed by the terminal
+  expectKeyMode(true);  // the program edits the line and echoes it
   term_.type(c.typed);
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " " + c.typed)) << dump();
   term_.type("\r");
@@ -137,8 +137,8 @@ TEST_F(OnTerminal, CtrlDAtThePromptIsAFailedEntry) {
 class NonBlockingTerminal : public OnTerminal {
  protected:
   NonBlockingTerminal() : OnTerminal(options()) {}
-  static e2e::Terminal::Options options() {
-    e2e::Terminal::Options options;
+  static e2e::PseudoTerminal::Options options() {
+    e2e::PseudoTerminal::Options options;
     options.nonBlocking = true;
     return options;
   }
@@ -153,6 +153,12 @@ TEST_F(NonBlockingTerminal, WaitsWithoutSpinning) {
   const double idle = processorSeconds(term_.pid());
   std::this_thread::sleep_for(1s);
   EXPECT_LT(processorSeconds(term_.pid()) - idle, 0.1) << "spins waiting for a key";
+  // An event ends a wait; the next waits again.
+  term_.resize(30, 100);
+  term_.settle();
+  const double redrawn = processorSeconds(term_.pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(processorSeconds(term_.pid()) - redrawn, 0.1) << "spins after an event";
   // Redraws enough to fill the terminal's output queue, which nobody reads.
   term_.type(std::string(3000, 'x'));
   std::this_thread::sleep_for(200ms);
@@ -191,10 +197,10 @@ class FailingBesideATerminal : public testing::TestWithParam<TerminalFailureCase
 TEST_P(FailingBesideATerminal, EndsWithTheLineAndStatusOne) {
   SKIP_ON_WINDOWS("POSIX descriptors");
   const TerminalFailureCase& c = GetParam();
-  Terminal::Options options;
+  PseudoTerminal::Options options;
   options.inputWriteOnly = c.inputWriteOnly;
   options.outputFull = c.outputFull;
-  Terminal term(programCommand(), options);
+  PseudoTerminal term(programCommand(), options);
   EXPECT_TRUE(exitsWith(term, 1));
   EXPECT_NE(term.output().find(std::string(c.error) + "\r\n"), std::string::npos)
       << testing::PrintToString(term.output());
@@ -212,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   SKIP_ON_WINDOWS("TERM is for POSIX terminals");
-  e2e::Terminal::Options options;
+  e2e::PseudoTerminal::Options options;
   options.type = "dumb";
-  e2e::Terminal term(e2e::programCommand(), options);
+  e2e::PseudoTerminal term(e2e::programCommand(), options);
   const auto showsLine = [&](const std::string& text) {
     return term.waitUntil([&] {
       const std::vector<std::string> lines = term.screen();
@@ -234,7 +240,8 @@ TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
 
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
 TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
-  e2e::Terminal term({"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec" + programCommandLine()});
+  e2e::PseudoTerminal term(
+      {"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec" + programCommandLine()});
   EXPECT_TRUE(exitsWith(term, 0)) << "the end of input ends the program";
   EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("3", "9", "12"); }));
   EXPECT_EQ(term.output().find('\f'), std::string::npos);
@@ -242,7 +249,7 @@ TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
 
 // An argument not understood is answered before the terminal is touched.
 TEST(ArgumentsOnATerminal, UnknownOptionDrawsNothingAndLeavesTheModes) {
-  e2e::Terminal term(e2e::programCommand({"--nonsense"}));
+  e2e::PseudoTerminal term(e2e::programCommand({"--nonsense"}));
   const auto status = term.waitForExit();
   ASSERT_TRUE(status.has_value()) << "still running";
   ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;

@@ -1,0 +1,222 @@
+// The number's line as the program edits it, on a real pseudo-terminal.
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "on_terminal.h"
+
+namespace {
+
+using namespace e2e;
+
+class LineEditing : public OnTerminal {
+ protected:
+  explicit LineEditing(const PseudoTerminal::Options& options = {}) : OnTerminal(options) {}
+
+  void SetUp() override {
+    SKIP_ON_WINDOWS("the Windows console edits its own line");
+    OnTerminal::SetUp();
+  }
+
+  // The prompt's line shows `typed` with the cursor after `before` of it.
+  bool promptShows(const std::string& typed, std::size_t before) {
+    const int column = static_cast<int>(promptLine.size() + 1 + before) + 1;
+    return term_.waitUntil([&] {
+      return term_.line(promptRow) == promptLine + " " + typed &&
+             term_.cursor() == std::make_pair(promptRow, column);
+    });
+  }
+};
+
+// A number typed fast, with a comma, before its Enter: the entry waits for
+// the Enter, and takes what its line shows.
+TEST_F(LineEditing, EntryTypedAheadWaitsForItsEnter) {
+  term_.type("i2,5");
+  ASSERT_TRUE(promptShows("2,5", 3)) << dump();
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine + " 2,5") << "the entry ended before its Enter";
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "2", "4", "8")) << dump();
+}
+
+TEST_F(LineEditing, CursorKeysMoveAndEditInTheMiddle) {
+  askForSide();
+  term_.type("15\x1b[D");
+  ASSERT_TRUE(promptShows("15", 1)) << dump();
+  term_.type("2");
+  EXPECT_TRUE(promptShows("125", 2)) << dump();
+  term_.type("\x1b[H-\x1b[F\x1b[D\x1b[3~");
+  EXPECT_TRUE(promptShows("-12", 3)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
+  EXPECT_EQ(term_.bells(), 1) << "-12 is refused";
+}
+
+TEST_F(LineEditing, UpRecallsTheSideTypedBefore) {
+  enterSide("4");
+  ASSERT_TRUE(showsSquare(term_, "4", "16", "16"));
+  askForSide();
+  term_.type("\x1b[A");
+  ASSERT_TRUE(promptShows("4", 1)) << dump();
+  term_.type("0\r");
+  EXPECT_TRUE(showsSquare(term_, "40", "1600", "160")) << dump();
+}
+
+TEST_F(LineEditing, Utf8CharacterIsErasedWhole) {
+  askForSide();
+  term_.type("\xc3\xa9");
+  ASSERT_TRUE(term_.waitUntil([&] { return term_.cursor().second == 36; })) << dump();
+  term_.type(
+      "\x7f"
+      "5");
+  EXPECT_TRUE(promptShows("5", 1)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "5", "25", "20")) << dump();
+}
+
+// Typed ahead of the prompt too, the editing keys edit.
+TEST_F(LineEditing, WordEraseAndLiteralNext) {
+  term_.type(
+      "i12\x17"
+      "3");
+  EXPECT_TRUE(promptShows("3", 1)) << dump();
+  term_.type("\x16\x15");
+  EXPECT_TRUE(promptShows("3^U", 3)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
+}
+
+// Ctrl+D after text ends the line there, as Enter would: the entry fails
+// on the text and the next one waits for the user.
+TEST_F(LineEditing, CtrlDAfterTextEndsTheLine) {
+  askForSide();
+  term_.type("abc");
+  ASSERT_TRUE(promptShows("abc", 3)) << dump();
+  EXPECT_TRUE(redrawsAfter("\x04")) << dump();
+  expectEntryWaits("5");
+  EXPECT_TRUE(showsSquare(term_, "5", "25", "20")) << dump();
+}
+
+// A cursor key at an empty prompt moves nothing and shows nothing; Ctrl+D
+// then is a failed entry, and the screen drawn after a stop is clean.
+TEST_F(LineEditing, CursorKeyIsNeverText) {
+  askForSide();
+  term_.type("\x1b[D");
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine);
+  ASSERT_TRUE(redrawsAfter("\x04")) << dump();
+  ::kill(term_.pid(), SIGSTOP);
+  ::kill(term_.pid(), SIGCONT);
+  term_.settle();
+  EXPECT_EQ(term_.screen(), squareScreen("0", "0", "0"));
+}
+
+// The terminal's own settings, as stty makes them, decide the editing keys
+// and the echo.
+struct SettingsCase {
+  const char* name;
+  std::function<void(termios&)> modes;
+  std::string keys;
+  std::string shown;  // on the prompt's line once typed
+  std::string lato;
+  std::string area;
+  std::string perimetro;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalSettings : public LineEditing, public testing::WithParamInterface<SettingsCase> {
+ protected:
+  TerminalSettings() : LineEditing(options()) {}
+
+  static PseudoTerminal::Options options() {
+    PseudoTerminal::Options options;
+    options.modes = GetParam().modes;
+    return options;
+  }
+};
+
+TEST_P(TerminalSettings, DecideTheKeysAndTheEcho) {
+  const SettingsCase& c = GetParam();
+  term_.type("i" + c.keys);
+  term_.settle();
+  EXPECT_EQ(term_.line(promptRow), promptLine + (c.shown.empty() ? "" : " " + c.shown)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, c.lato, c.area, c.perimetro)) << dump();
+  term_.type("e");
+  EXPECT_TRUE(exitsWith(term_, 0));
+  EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stty, TerminalSettings,
+    testing::Values(SettingsCase{"EchoOff",
+                                 [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHO); },
+                                 "34", "", "34", "1156", "136"},
+                    SettingsCase{"EchoControlOff",
+                                 [](termios& t) { t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL); },
+                                 "7\x16\x01"
+                                 "8",
+                                 "78", "7", "49", "28"},
+                    SettingsCase{"OtherEraseKey", [](termios& t) { t.c_cc[VERASE] = '#'; }, "12#5",
+                                 "15", "15", "225", "60"},
+                    SettingsCase{"WordEraseDisabled",
+                                 [](termios& t) { t.c_cc[VWERASE] = _POSIX_VDISABLE; },
+                                 std::string("12\0"
+                                             "3",
+                                             4),
+                                 "123", "123", "15129", "492"}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+// Standard output to a file while the keys come from the terminal: the
+// screens go to the file, and what is typed is echoed on the terminal, as
+// the terminal would echo it.
+TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX terminals");
+  char path[] = "/tmp/quadrato-output-XXXXXX";
+  const int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  PseudoTerminal term({"/bin/sh", "-c", "exec" + programCommandLine() + " >" + path});
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  term.type("i37");
+  EXPECT_TRUE(term.waitUntil([&] { return term.output().find("37") != std::string::npos; }))
+      << "no echo on the terminal";
+  term.type("\re");
+  EXPECT_TRUE(exitsWith(term, 0));
+  std::ifstream in(path);
+  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ::unlink(path);
+  EXPECT_EQ(written,
+            "\f" + screenBytes("0", "0", "0") + prompt + "\f" + screenBytes("37", "1369", "148"));
+  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+}
+
+// Where poll() does not take terminals (macOS), the program still waits
+// for its keys: here every poll() fails, under strace.
+TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
+  SKIP_ON_WINDOWS("POSIX system calls");
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace here";
+  std::vector<std::string> command = {
+      "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=poll,ppoll:error=EINVAL"};
+  for (const std::string& word : programCommand()) command.push_back(word);
+  PseudoTerminal term(command);
+  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type("3\r");
+  EXPECT_TRUE(showsSquare(term, "3", "9", "12"));
+  term.type("e");
+  EXPECT_TRUE(exitsWith(term, 0));
+}
+
+}  // namespace
