@@ -14,20 +14,18 @@
 #include <string>
 #include <utility>
 
+#include "cases.h"
 #include "menu.h"
 #include "screens.h"
 
 namespace {
 
-using e2e::prompt;
-using e2e::refusal;
+using texts::prompt;
+using texts::refusal;
 using Kind = console::Terminal::Typed::Kind;
 
-std::string pass(const std::string& lato, const std::string& area, const std::string& perimetro) {
-  return "\f" + e2e::screenBytes(lato, area, perimetro);
-}
-
-const std::string zero = pass("0", "0", "0");
+using texts::page;
+using texts::zeroPage;
 // The prompt's row drawn again by the line editor: from its first column,
 // its tab as blanks.
 const std::string promptRow = "\r        inserisci il nuovo lato : ";
@@ -145,83 +143,85 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SessionCase{"BurstEndsWithItsE",
                     {Step::typed("i3\nei9\n")},
-                    zero + prompt + "3\n" + pass("3", "9", "12"),
+                    zeroPage + prompt + "3\n" + page("3", "9", "12"),
                     "i9\n"},
-        SessionCase{
-            "BurstOfTwoEntries",
-            {Step::typed("i3\ni4\ne")},
-            zero + prompt + "3\n" + pass("3", "9", "12") + prompt + "4\n" + pass("4", "16", "16")},
+        SessionCase{"BurstOfTwoEntries",
+                    {Step::typed("i3\ni4\ne")},
+                    zeroPage + prompt + "3\n" + page("3", "9", "12") + prompt + "4\n" +
+                        page("4", "16", "16")},
         SessionCase{"KeysTypedAfterTheLastKeyStayForTheShell",
                     {Step::typed("i3\ne"), Step::typed("echo hi\n")},
-                    zero + prompt + "3\n" + pass("3", "9", "12"),
+                    zeroPage + prompt + "3\n" + page("3", "9", "12"),
                     "echo hi\n"},
         SessionCase{
             "EntryEndsAtItsEnterNotWithWhatCameBeforeIt",
             {Step::typed("i2,5"), Step::typed("\n"), Step::typed("i"), Step::typed("i7\ne")},
-            zero + prompt + "2,5\n" + pass("2", "4", "8") + prompt + pass("2", "4", "8") + prompt +
-                "7\n" + pass("7", "49", "28")},
+            zeroPage + prompt + "2,5\n" + page("2", "4", "8") + prompt + page("2", "4", "8") +
+                prompt + "7\n" + page("7", "49", "28")},
         SessionCase{"RestOfALineStaysForTheNextEntry",
                     {Step::typed("i7abc\nii8\ne")},
-                    zero + prompt + "7abc\n" + pass("7", "49", "28") + prompt +
-                        pass("7", "49", "28") + prompt + "8\n" + pass("8", "64", "32")},
+                    zeroPage + prompt + "7abc\n" + page("7", "49", "28") + prompt +
+                        page("7", "49", "28") + prompt + "8\n" + page("8", "64", "32")},
         SessionCase{"Utf8EraseTakesTheWholeCharacter",
                     {Step::typed("i\xc3\xa9\x7f"
                                  "5\ne")},
-                    zero + prompt + "\xc3\xa9" + promptRow + " " + promptRow + "5\n" +
-                        pass("5", "25", "20")},
+                    zeroPage + prompt + "\xc3\xa9" + promptRow + " " + promptRow + "5\n" +
+                        page("5", "25", "20")},
         SessionCase{
             "WordEraseTakesTheWordTypedAhead",
             {Step::typed("i12\x17"
                          "3\ne")},
-            zero + prompt + "12" + promptRow + "  " + promptRow + "3\n" + pass("3", "9", "12")},
+            zeroPage + prompt + "12" + promptRow + "  " + promptRow + "3\n" + page("3", "9", "12")},
         SessionCase{"EchoOffShowsNothingTyped",
                     {Step::typed("i3"), Step::typed("4\ne")},
-                    zero + prompt + pass("34", "1156", "136"),
+                    zeroPage + prompt + page("34", "1156", "136"),
                     "",
                     false},
         SessionCase{"ArrowKeyIsNeverText",
                     {Step::typed("i\x1b[D\x04"), resumed, Step::typed("e")},
-                    zero + prompt + zero + zero},
-        SessionCase{"EndOfFileAfterTextEndsTheLineAndNothingAfterIsLost",
-                    {Step::typed("iabc\x04"), Step::typed("i5\ne")},
-                    zero + prompt + "abc\n" + zero + prompt + "5\n" + pass("5", "25", "20")},
+                    zeroPage + prompt + zeroPage + zeroPage},
+        SessionCase{
+            "EndOfFileAfterTextEndsTheLineAndNothingAfterIsLost",
+            {Step::typed("iabc\x04"), Step::typed("i5\ne")},
+            zeroPage + prompt + "abc\n" + zeroPage + prompt + "5\n" + page("5", "25", "20")},
         SessionCase{"EndOfFileOnAnEmptyLineIsAFailedEntry",
                     {Step::typed("i\x04"
                                  "e")},
-                    zero + prompt + zero},
+                    zeroPage + prompt + zeroPage},
         SessionCase{"ResumeDrawsTheLineAgainAndKeepsWhatIsTypedAfter",
                     {Step::typed("i1"), resumed, Step::typed("5\ne")},
-                    zero + prompt + "1" + zero + prompt + promptRow + "1" + "5\n" +
-                        pass("15", "225", "60")},
+                    zeroPage + prompt + "1" + zeroPage + prompt + promptRow + "1" + "5\n" +
+                        page("15", "225", "60")},
         SessionCase{"ResizeDuringAnEntryDrawsItsRowAgain",
                     {Step::typed("i1"), resized, Step::typed("5\ne")},
-                    zero + prompt + "1" + promptRow + "1" + "5\n" + pass("15", "225", "60")},
+                    zeroPage + prompt + "1" + promptRow + "1" + "5\n" + page("15", "225", "60")},
         SessionCase{"ResumeOrResizeAtTheMenuRedraws",
                     {resumed, resized, Step::typed("e")},
-                    zero + zero + zero},
+                    zeroPage + zeroPage + zeroPage},
         SessionCase{"BlankLineLeavesTheEntryOnTheNextRow",
                     {Step::typed("i \n5"), resumed, Step::typed("\ne")},
-                    zero + prompt + " \n5" + zero + prompt + promptRow + "5" + "\n" +
-                        pass("5", "25", "20")},
+                    zeroPage + prompt + " \n5" + zeroPage + prompt + promptRow + "5" + "\n" +
+                        page("5", "25", "20")},
         SessionCase{"LineAfterABlankOneIsEditedOnItsOwnRow",
                     {Step::typed("i \n58\x7f"
                                  "\ne")},
-                    zero + prompt + " \n58" + "\r5 \r5" + "\n" + pass("5", "25", "20")},
+                    zeroPage + prompt + " \n58" + "\r5 \r5" + "\n" + page("5", "25", "20")},
         SessionCase{"EscapeAloneIsIgnoredAfterAPause",
                     {Step::typed("i1\x1b"), pause, Step::typed("[2\ne")},
-                    zero + prompt + "1[2\n" + pass("1", "1", "4")},
+                    zeroPage + prompt + "1[2\n" + page("1", "1", "4")},
         SessionCase{"PauseElsewhereChangesNothing",
                     {pause, Step::typed("i1"), pause, Step::typed("\ne")},
-                    zero + prompt + "1\n" + pass("1", "1", "4")},
-        SessionCase{
-            "RefusedSide", {Step::typed("i-2\ne")}, zero + prompt + "-2\n" + refusal + zero},
+                    zeroPage + prompt + "1\n" + page("1", "1", "4")},
+        SessionCase{"RefusedSide",
+                    {Step::typed("i-2\ne")},
+                    zeroPage + prompt + "-2\n" + refusal + zeroPage},
         SessionCase{"EndOfInputEndsTheSession",
                     {Step::typed("i6\n")},
-                    zero + prompt + "6\n" + pass("6", "36", "24")},
+                    zeroPage + prompt + "6\n" + page("6", "36", "24")},
         SessionCase{"EndOfInputKeepsTheLineBeingTyped",
                     {Step::typed("i6")},
-                    zero + prompt + "6" + pass("6", "36", "24")}),
-    [](const testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
+                    zeroPage + prompt + "6" + page("6", "36", "24")}),
+    cases::byName);
 
 // The cursor keys edit the line, and ↑ brings back the side typed before.
 TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
@@ -231,9 +231,9 @@ TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
                      Step::typed("i\x1b[A"
                                  "0\ne")};
   EXPECT_EQ(runSession(keyboard), 0);
-  EXPECT_NE(keyboard.output.find(pass("125", "15625", "500")), std::string::npos);
+  EXPECT_NE(keyboard.output.find(page("125", "15625", "500")), std::string::npos);
   EXPECT_EQ(keyboard.output.substr(keyboard.output.rfind('\f')),
-            pass("1250", "1.5625e+06", "5000"));
+            page("1250", "1.5625e+06", "5000"));
 }
 
 // A keyboard with a line input of its own gives the entries' lines.
@@ -242,7 +242,7 @@ TEST(Keyboard, ConsoleLineInputGivesTheLines) {
   keyboard.lineInput = true;
   keyboard.script = {Step::typed("i"), Step::line("3\n"), Step::typed("e")};
   EXPECT_EQ(runSession(keyboard), 0);
-  EXPECT_EQ(keyboard.output, zero + prompt + "3\n" + pass("3", "9", "12"));
+  EXPECT_EQ(keyboard.output, zeroPage + prompt + "3\n" + page("3", "9", "12"));
 }
 
 // The output terminal gone as the prompt is shown: the entry waits for no
@@ -252,7 +252,7 @@ TEST(GoneTerminal, EndsAnEntryOnAKeyboardAtItsRead) {
   keyboard.script = {Step::typed("i"), Step::typed("9\n")};
   keyboard.goneAtWrite = 2;
   EXPECT_EQ(runSession(keyboard), 0);
-  EXPECT_EQ(keyboard.output, zero);
+  EXPECT_EQ(keyboard.output, zeroPage);
   EXPECT_EQ(keyboard.left(), "9\n") << "the entry read a line";
 }
 
@@ -272,7 +272,8 @@ TEST(Screens, IgnoreTheStreamLocale) {
   keyboard.script = {Step::typed("i1234.5\ne")};
   EXPECT_EQ(runSession(keyboard), 0);
   std::cout.imbue(before);
-  EXPECT_EQ(keyboard.output, zero + prompt + "1234.5\n" + pass("1234.5", "1.52399e+06", "4938"));
+  EXPECT_EQ(keyboard.output,
+            zeroPage + prompt + "1234.5\n" + page("1234.5", "1.52399e+06", "4938"));
 }
 
 // An output terminal that hangs up on the second write, while the piped

@@ -23,6 +23,9 @@ struct Parser {
   console::ParseConversion parse;
 };
 
+void PrintTo(const Formatter& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Parser& p, std::ostream* os) { *os << p.name; }
+
 const std::vector<Formatter> formatters = {
     {"printf", console::formatWithPrintf},
 #if QUADRATO_HAVE_TO_CHARS_DOUBLE
@@ -43,6 +46,10 @@ struct FormatCase {
   double value;
   const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.value) << " as " << c.text;
+}
 
 class FormatNumber : public testing::TestWithParam<std::tuple<Formatter, FormatCase>> {};
 
@@ -97,6 +104,8 @@ struct ParseCase {
   bool taken;
   double value;  // when taken
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseDecimal : public testing::TestWithParam<std::tuple<Parser, ParseCase>> {};
 

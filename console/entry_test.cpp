@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ios>
 #include <iterator>
@@ -9,8 +10,10 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cases.h"
 #include "streams.h"
 
 namespace {
@@ -118,17 +121,23 @@ std::string timesFive(std::string digits, int times) {
   return digits;
 }
 
+// The long texts, built by the tests that read them: the test program
+// starts in milliseconds, and each is built once.
 // Exactly halfway between the largest subnormal and the least normal
 // double: (2^53 - 1) × 2^-1075, 768 significant digits.
-const std::string subnormalTop = timesFive("9007199254740991", 1075);
+const std::string& subnormalTop() {
+  static const std::string text = timesFive("9007199254740991", 1075);
+  return text;
+}
 // Exactly halfway between 0 and the least subnormal: 2^-1075.
-const std::string leastHalf = timesFive("1", 1075);
+const std::string& leastHalf() {
+  static const std::string text = timesFive("1", 1075);
+  return text;
+}
 // Exactly halfway between 1 and the double after it: 1 + 2^-53.
-const std::string oneHalf = "1." + timesFive("1", 53).insert(0, 15, '0');
-// NOLINTNEXTLINE(bugprone-string-constructor): the length is the point
-const std::string tenMillionZeros(10'000'000, '0');
-const std::string millionZeros(1'000'000, '0');
-const std::string millionNines(1'000'000, '9');
+std::string oneHalf() { return "1." + timesFive("1", 53).insert(0, 15, '0'); }
+std::string repeated(std::size_t count, char digit) { return std::string(count, digit); }
+constexpr std::size_t million = 1'000'000;
 
 constexpr double leastNormal = std::numeric_limits<double>::min();
 const double largestSubnormal = std::nextafter(leastNormal, 0.0);
@@ -137,7 +146,7 @@ constexpr double leastSubnormal = std::numeric_limits<double>::denorm_min();
 
 struct LongCase {
   const char* name;
-  std::string text;  // read as text + "\n"
+  std::string (*text)();  // read as text() + "\n"
   bool taken;
   double value;
 };
@@ -148,7 +157,7 @@ class LongNumber : public testing::TestWithParam<LongCase> {};
 
 TEST_P(LongNumber, IsReadWholeAndRoundedCorrectly) {
   const LongCase& c = GetParam();
-  std::istringstream in(c.text + "\n");
+  std::istringstream in(c.text() + "\n");
   double value = untouched;
   EXPECT_EQ(console::readNumber(in, value), c.taken);
   const double expected = c.taken ? c.value : untouched;
@@ -160,31 +169,45 @@ TEST_P(LongNumber, IsReadWholeAndRoundedCorrectly) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LongNumber,
     testing::Values(
-        LongCase{"Halfway768DigitsTiesToEven", subnormalTop + "e-1075", true, leastNormal},
-        LongCase{"Below767Digits", subnormalTop.substr(0, 767) + "e-1074", true, largestSubnormal},
-        LongCase{"Below769Digits", subnormalTop.substr(0, 767) + "49e-1076", true,
+        LongCase{"Halfway768DigitsTiesToEven", [] { return subnormalTop() + "e-1075"; }, true,
+                 leastNormal},
+        LongCase{"Below767Digits", [] { return subnormalTop().substr(0, 767) + "e-1074"; }, true,
                  largestSubnormal},
-        LongCase{"Above769Digits", subnormalTop + "1e-1076", true, leastNormal},
+        LongCase{"Below769Digits", [] { return subnormalTop().substr(0, 767) + "49e-1076"; }, true,
+                 largestSubnormal},
+        LongCase{"Above769Digits", [] { return subnormalTop() + "1e-1076"; }, true, leastNormal},
         LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
-        LongCase{"OneAboveHalfway768Digits", oneHalf + std::string(713, '0') + "1", true, afterOne},
-        LongCase{"OneHalfwayThenZerosPast768Digits", oneHalf + std::string(1000, '0'), true, 1.0},
-        LongCase{"OneAboveHalfway769Digits", oneHalf + std::string(714, '0') + "1", true, afterOne},
-        LongCase{"OneAboveHalfwayTenMillionPlacesOn", oneHalf + tenMillionZeros + "1", true,
-                 afterOne},
-        LongCase{"HalfTheLeastSubnormalRoundsToZero", leastHalf + "e-1075", false, 0},
+        LongCase{"OneAboveHalfway768Digits", [] { return oneHalf() + repeated(713, '0') + "1"; },
+                 true, afterOne},
+        LongCase{"OneHalfwayThenZerosPast768Digits", [] { return oneHalf() + repeated(1000, '0'); },
+                 true, 1.0},
+        LongCase{"OneAboveHalfway769Digits", [] { return oneHalf() + repeated(714, '0') + "1"; },
+                 true, afterOne},
+        LongCase{"OneAboveHalfwayTenMillionPlacesOn",
+                 [] { return oneHalf() + repeated(10 * million, '0') + "1"; }, true, afterOne},
+        LongCase{"HalfTheLeastSubnormalRoundsToZero", [] { return leastHalf() + "e-1075"; }, false,
+                 0},
         LongCase{"HalfTheLeastSubnormalAndABitMore",
-                 leastHalf.substr(0, 1) + "." + leastHalf.substr(1) + tenMillionZeros + "1e-324",
+                 [] {
+                   return leastHalf().substr(0, 1) + "." + leastHalf().substr(1) +
+                          repeated(10 * million, '0') + "1e-324";
+                 },
                  true, leastSubnormal},
-        LongCase{"MillionLeadingZeros", millionZeros + "1.5", true, 1.5},
-        LongCase{"MillionZerosAfterThePoint", "-0." + millionZeros + "15e1000001", true, -1.5},
-        LongCase{"ThreeAndAMillionZerosScaledBack", "3" + millionZeros + "e-1000000", true, 3},
-        LongCase{"MillionDigitExponent", "1e" + millionNines, false, 0},
-        LongCase{"MillionDigitNegativeExponent", "1e-" + millionNines, false, 0},
-        LongCase{"MillionDigitExponentOfLeadingZeros", "2.5e" + millionZeros + "2", true, 250},
-        LongCase{"ZeroWithAHugeExponent", "0e" + millionNines, true, 0},
-        LongCase{"MinusZeroWithAHugeNegativeExponent", "-0.000e-" + millionNines, true, -0.0},
-        LongCase{"MillionDigitsOverflow", "1" + millionZeros, false, 0}),
-    [](const testing::TestParamInfo<LongCase>& info) { return info.param.name; });
+        LongCase{"MillionLeadingZeros", [] { return repeated(million, '0') + "1.5"; }, true, 1.5},
+        LongCase{"MillionZerosAfterThePoint",
+                 [] { return "-0." + repeated(million, '0') + "15e1000001"; }, true, -1.5},
+        LongCase{"ThreeAndAMillionZerosScaledBack",
+                 [] { return "3" + repeated(million, '0') + "e-1000000"; }, true, 3},
+        LongCase{"MillionDigitExponent", [] { return "1e" + repeated(million, '9'); }, false, 0},
+        LongCase{"MillionDigitNegativeExponent", [] { return "1e-" + repeated(million, '9'); },
+                 false, 0},
+        LongCase{"MillionDigitExponentOfLeadingZeros",
+                 [] { return "2.5e" + repeated(million, '0') + "2"; }, true, 250},
+        LongCase{"ZeroWithAHugeExponent", [] { return "0e" + repeated(million, '9'); }, true, 0},
+        LongCase{"MinusZeroWithAHugeNegativeExponent",
+                 [] { return "-0.000e-" + repeated(million, '9'); }, true, -0.0},
+        LongCase{"MillionDigitsOverflow", [] { return "1" + repeated(million, '0'); }, false, 0}),
+    cases::byName);
 
 TEST(ReadNumber, FailsAtOnceUnlessTheStreamIsGood) {
   for (const ios_base::iostate before : {ios_base::failbit, ios_base::eofbit, ios_base::badbit}) {
@@ -222,19 +245,24 @@ TEST(ReadNumber, EndOfInputAfterANumberMakesLaterReadsFail) {
 
 // A channel that hands out one scripted chunk per read; an empty chunk is
 // an end of input, as Ctrl+D on a terminal gives, after which reading goes on.
-std::vector<std::string> chunks;
-std::size_t nextChunk = 0;
-
 struct Chunks final : console::Source {
+  explicit Chunks(std::vector<std::string> script) : chunks(std::move(script)) {}
+
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
-    if (nextChunk == chunks.size()) return 0;
-    const std::string& chunk = chunks[nextChunk++];
+    if (read_ == chunks.size()) return 0;
+    const std::string& chunk = chunks[read_++];
     const std::size_t size = std::min(count, chunk.size());
     chunk.copy(bytes, size);
     return static_cast<std::ptrdiff_t>(size);
   }
+
+  [[nodiscard]] std::size_t chunksRead() const { return read_; }
+
+  std::vector<std::string> chunks;
+
+ private:
+  std::size_t read_ = 0;
 };
-Chunks readChunk;
 
 // One entry of a case: whether it takes a number, the variable after it,
 // and how many chunks have been read by then.
@@ -257,16 +285,15 @@ class EnterNumber : public testing::TestWithParam<EntryCase> {};
 // After every entry, taken or not, the stream is good again and the next
 // entry waits for what comes next.
 TEST_P(EnterNumber, LeavesTheStreamReadyForTheNextEntry) {
-  chunks = GetParam().chunks;
-  nextChunk = 0;
-  console::InputBuffer buffer{readChunk};
+  Chunks source(GetParam().chunks);
+  console::InputBuffer buffer{source};
   std::istream in{&buffer};
   double value = untouched;
   for (const Entry& entry : GetParam().entries) {
     EXPECT_EQ(console::enterNumber(in, value), entry.taken);
     EXPECT_EQ(value, entry.value);
     EXPECT_TRUE(in.good());
-    EXPECT_EQ(nextChunk, entry.chunksRead) << "chunks read by then";
+    EXPECT_EQ(source.chunksRead(), entry.chunksRead) << "chunks read by then";
   }
 }
 
@@ -286,6 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NumberEndedByEndOfInput", {"5", "", "6\n"}, {{true, 5, 2}, {true, 6, 3}}},
         EntryCase{
             "LoneSignEndedByEndOfInput", {"-", "", "8\n"}, {{false, untouched, 2}, {true, 8, 3}}}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
+    cases::byName);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "line_editor.h"
+#include "cases.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EndOfFileOnAnEmptyLineIsTheEndOfInput", "\x04", "", "", 0, Outcome::endOfInput},
         EditCase{"EndOfFileAfterTextEndsTheLine", "abc\x04", "abc", "abc", 3, Outcome::ended},
         EditCase{"TabIsTextShownAsBlanks", "\t5", "\t5", "      5", 7},
+        EditCase{"TabsTakeTheirColumnsToFill", "\t\t\t\t\t1234567", "\t\t\t\t\t1234567",
+                 std::string(38, ' ') + "1234567", 45},
         EditCase{"TabInTheMiddleMovesWithItsColumn", "15\x1b[D\t", "1\t5", "1     5", 6},
         EditCase{"LineLongerThanTheRowScrollsToTheCursor", sixty, sixty, sixty.substr(15), 45},
         EditCase{"HomeScrollsBackToTheStart",
@@ -222,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1" + sixty, "1" + sixty.substr(16), 1},
         EditCase{"ErasingALongLineShowsMoreOfIt", sixty + "\x7f\x7f", sixty.substr(2),
                  sixty.substr(15), 45}),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    cases::byName);
 
 // Typed at the end of the line, a character is written alone, and the
 // line's end is one line feed: what a terminal's own echo writes.

@@ -1,4 +1,5 @@
 #include "options.h"
+#include "cases.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"UnknownBeforeHelp", {"-x", "--help"}, "-x"},
                     RefusedCase{"ExtraAfterHelp", {"--help", "extra"}, "extra"},
                     RefusedCase{"VersionTwice", {"--version", "--version"}, "--version"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    cases::byName);
 
 // A channel whose every write fails, as a full disk's does, leaving
-// `reason` in errno (0 for a failure without a system call).
+// `reason` in errno; 0 for a failure without a system call, which leaves
+// errno as it finds it.
 class FailingBuffer : public std::streambuf {
  public:
   explicit FailingBuffer(int reason) : reason_(reason) {}
@@ -116,7 +118,7 @@ class FailingBuffer : public std::streambuf {
 
  private:
   [[nodiscard]] int fail() const {
-    errno = reason_;
+    if (reason_ != 0) errno = reason_;
     return -1;
   }
   int reason_;
@@ -137,6 +139,7 @@ TEST_P(FailedWrite, EndsWithStatusOneAndTheSystemsReason) {
   const FailedWriteCase& c = GetParam();
   FailingBuffer buffer(c.reason);
   std::ostream out(&buffer);
+  errno = ENOENT;  // left by an earlier call, and no reason of this failure
   const Outcome outcome = run({c.option}, &out);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, c.error);
@@ -150,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     "quadrato: standard output: Broken pipe\n"},
                     FailedWriteCase{"WithoutASystemReason", "--version", 0,
                                     "quadrato: standard output: Input/output error\n"}),
-    [](const testing::TestParamInfo<FailedWriteCase>& info) { return info.param.name; });
+    cases::byName);
 
 }  // namespace

@@ -9,20 +9,13 @@
 namespace console {
 namespace {
 
-constexpr char title[] = "\n\t\t\tClasse quadrato\n\n";
-constexpr char sideLabel[] = "\n\tlato attuale : ";
-constexpr char areaLabel[] = "\tarea : ";
-constexpr char perimeterLabel[] = "\tperimetro : ";
-constexpr char menu[] = "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
-
 constexpr std::size_t textsSize =
-    sizeof title + sizeof sideLabel + sizeof areaLabel + sizeof perimeterLabel + sizeof menu;
+    title.size() + sideLabel.size() + areaLabel.size() + perimeterLabel.size() + menu.size();
 static_assert(textsSize + 3 * maxNumberText <= Screen::capacity, "a screen fits");
 
-template <std::size_t N>
-char* append(char* out, const char (&text)[N]) {
-  std::memcpy(out, text, N - 1);
-  return out + N - 1;
+char* append(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 // Renders the whole screen into `screen`, which has room for it, and

@@ -9,6 +9,12 @@
 
 namespace console {
 
+// The screen's texts, between which the numbers stand.
+inline constexpr std::string_view title = "\n\t\t\tClasse quadrato\n\n";
+inline constexpr std::string_view sideLabel = "\n\tlato attuale : ";
+inline constexpr std::string_view areaLabel = "\tarea : ";
+inline constexpr std::string_view perimeterLabel = "\tperimetro : ";
+inline constexpr std::string_view menu = "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
 // The prompt for a new side, three lines below the menu.
 inline constexpr std::string_view prompt = "\n\n\n\tinserisci il nuovo lato : ";
 

@@ -19,12 +19,12 @@ TEST(Screen, ShowsTitleValuesAndMenu) {
             "\n\t\t\tClasse quadrato\n\n"
             "\n\tlato attuale : 0\tarea : 0\tperimetro : 0"
             "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
-  EXPECT_EQ(screenOf(Quadrato(2.5)), e2e::screenBytes("2.5", "6.25", "10"));
+  EXPECT_EQ(screenOf(Quadrato(2.5)), texts::screenBytes("2.5", "6.25", "10"));
 }
 
 TEST(Screen, WidestValuesAreWrittenWhole) {
   EXPECT_EQ(screenOf(Quadrato(1.23456789e-300)),
-            e2e::screenBytes("1.23457e-300", "0", "4.93827e-300"));
+            texts::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
 }
 
@@ -38,15 +38,15 @@ TEST(Screen, KeepsTheClearInFrontOfEveryRendering) {
     screen.render(quadrato);
     return std::string(screen.text());
   };
-  EXPECT_EQ(std::string(screen.text()), clear + e2e::screenBytes("0", "0", "0"));
+  EXPECT_EQ(std::string(screen.text()), clear + texts::screenBytes("0", "0", "0"));
   quadrato.setLato(-0.0);
-  EXPECT_EQ(rendered(), clear + e2e::screenBytes("-0", "0", "-0")) << "-0 is not 0";
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("-0", "0", "-0")) << "-0 is not 0";
   quadrato.setLato(1.23456789e-300);
-  EXPECT_EQ(rendered(), clear + e2e::screenBytes("1.23457e-300", "0", "4.93827e-300"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   quadrato.setLato(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(rendered(), clear + e2e::screenBytes("nan", "nan", "nan"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("nan", "nan", "nan"));
   quadrato.setLato(3);
-  EXPECT_EQ(rendered(), clear + e2e::screenBytes("3", "9", "12"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("3", "9", "12"));
 }
 
 TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {

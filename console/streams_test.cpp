@@ -9,11 +9,11 @@
 namespace {
 
 // A channel that takes at most three bytes a call, or fails once closed.
-std::string written;
-int writes = 0;
-bool closed = false;
-
 struct ShortWrites final : console::Sink {
+  std::string written;
+  int writes = 0;
+  bool closed = false;
+
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
     ++writes;
     if (closed) {
@@ -25,16 +25,18 @@ struct ShortWrites final : console::Sink {
     return static_cast<std::ptrdiff_t>(size);
   }
 };
-ShortWrites writeSome;
 
-class OutputBufferTest : public testing::Test {
+class StreamsTest : public testing::Test {
  protected:
-  OutputBufferTest() {
-    written.clear();
-    writes = 0;
-    closed = false;
-  }
-  console::OutputBuffer buffer{writeSome};
+  ShortWrites sink;
+  std::string& written = sink.written;
+  int& writes = sink.writes;
+  bool& closed = sink.closed;
+};
+
+class OutputBufferTest : public StreamsTest {
+ protected:
+  console::OutputBuffer buffer{sink};
   std::ostream out{&buffer};
 };
 
@@ -69,6 +71,23 @@ TEST_F(OutputBufferTest, WritesWhenFullAndTakesLongTextsWhole) {
   EXPECT_EQ(written, big + text + screens + longer);
 }
 
+// A put that fills the room left exactly still fits; one byte more does
+// not, and the full buffer is written first.
+TEST_F(OutputBufferTest, PutPastTheRoomLeftWritesTheFullBufferFirst) {
+  const std::string most(console::bufferSize - 10, 'a');
+  buffer.put(most.data(), most.size());
+  const std::string exact(10, 'b');
+  buffer.put(exact.data(), exact.size());
+  EXPECT_EQ(written.size(), 0U) << "what fits exactly waits for the flush";
+  out.flush();
+  buffer.put(most.data(), most.size());
+  const std::string over(11, 'c');
+  buffer.put(over.data(), over.size());
+  EXPECT_EQ(written.size(), 2 * console::bufferSize) << "one byte past the room was taken in";
+  out.flush();
+  EXPECT_EQ(written, most + exact + most + over);
+}
+
 TEST_F(OutputBufferTest, ReportsAClosedChannelAndStopsWritingToIt) {
   closed = true;
   out << "x";
@@ -97,7 +116,6 @@ TEST_F(OutputBufferTest, PassesTheFailureOnToAStreamThatAsksForIt) {
 struct Nothing final : console::Source {
   std::ptrdiff_t read(char* /*bytes*/, std::size_t /*count*/) override { return 0; }
 };
-Nothing readNothing;
 
 struct Lines final : console::Source {
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
@@ -107,10 +125,10 @@ struct Lines final : console::Source {
     return static_cast<std::ptrdiff_t>(size);
   }
 };
-Lines readLine;
 
 TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
-  console::InputBuffer input(readLine);
+  Lines lines;
+  console::InputBuffer input(lines);
   input.tie(&buffer);
   std::istream in(&input);
   out << "prompt";
@@ -123,14 +141,15 @@ TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
   EXPECT_EQ(written, "prompt more");
 }
 
-TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
+using StandardStreams = StreamsTest;
+
+TEST_F(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
   std::streambuf* const in = std::cin.rdbuf();
   std::streambuf* const out = std::cout.rdbuf();
-  written.clear();
-  closed = false;
   {
-    console::InputBuffer input(readNothing);
-    console::OutputBuffer output(writeSome);
+    Nothing nothing;
+    console::InputBuffer input(nothing);
+    console::OutputBuffer output(sink);
     const console::StandardStreams streams(input, output);
     EXPECT_NE(std::cin.rdbuf(), in);
     std::cout << "ciao";
@@ -146,12 +165,13 @@ TEST(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
   EXPECT_EQ(std::cout.rdbuf(), out);
 }
 
-TEST(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
+TEST_F(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
   std::streambuf* const out = std::cout.rdbuf();
   closed = true;
   {
-    console::InputBuffer input(readNothing);
-    console::OutputBuffer output(writeSome);
+    Nothing nothing;
+    console::InputBuffer input(nothing);
+    console::OutputBuffer output(sink);
     const console::StandardStreams streams(input, output);
     std::cout << "screen";
     EXPECT_THROW(std::cin.get(), console::ChannelFailure) << "the flush before the read";
@@ -161,7 +181,6 @@ TEST(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
   EXPECT_EQ(std::cout.exceptions(), std::ios_base::goodbit);
   std::cout.clear();
   std::cin.clear();
-  closed = false;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "terminal.h"
+#include "terminal_windows.h"
 
 namespace console {
 namespace {
@@ -56,12 +57,6 @@ void restoreModes() {
 BOOL WINAPI onControl(DWORD /*event*/) {
   restoreModes();
   return FALSE;
-}
-
-// Ends the program as Ctrl+C does, for a Ctrl+C that _getch read as a key.
-[[noreturn]] void endAsInterrupted() {
-  restoreModes();
-  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 class WindowsTerminal final : public Terminal {
@@ -113,7 +108,7 @@ class WindowsTerminal final : public Terminal {
   // of no stop and no resize.
   Typed next(std::optional<std::chrono::milliseconds> /*timeout*/) override {
     const int key = _getch();
-    if (key == 3) endAsInterrupted();
+    if (key == 3) windows::endAsInterrupted();  // a Ctrl+C that the console left a key
     return {Typed::Kind::key, static_cast<char>(key)};
   }
 
@@ -132,9 +127,7 @@ class WindowsTerminal final : public Terminal {
       const auto error = static_cast<int>(GetLastError());
       throw ChannelFailure("standard input", std::error_code(error, std::system_category()));
     }
-    const void* const stop = std::memchr(bytes, '\x1a', got);
-    return stop == nullptr ? static_cast<std::ptrdiff_t>(got)
-                           : static_cast<const char*>(stop) - bytes;
+    return static_cast<std::ptrdiff_t>(windows::beforeControlZ(bytes, got));
   }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
@@ -151,6 +144,20 @@ class WindowsTerminal final : public Terminal {
 };
 
 }  // namespace
+
+namespace windows {
+
+std::size_t beforeControlZ(const char* line, std::size_t size) {
+  const void* const stop = std::memchr(line, '\x1a', size);
+  return stop == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(stop) - line);
+}
+
+void endAsInterrupted() {
+  restoreModes();
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace windows
 
 std::unique_ptr<Terminal> openTerminal() { return std::make_unique<WindowsTerminal>(); }
 

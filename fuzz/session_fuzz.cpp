@@ -14,18 +14,22 @@
 
 #include "console_memory.h"
 #include "entry_model.h"
+#include "screen.h"
 
 namespace {
 
 // ---- The model of the program, from its behaviour ----
 
+// The texts are the program's own; the numbers, printf's %g.
 std::string screen(double lato, double area, double perimetro) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "\f\n\t\t\tClasse quadrato\n\n\n\tlato attuale : %g\tarea : %g\tperimetro : %g"
-                "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...",
-                lato, area, perimetro);
-  return text;
+  const auto number = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return std::string(text);
+  };
+  return "\f" + std::string(console::title) + std::string(console::sideLabel) + number(lato) +
+         std::string(console::areaLabel) + number(area) + std::string(console::perimeterLabel) +
+         number(perimetro) + std::string(console::menu);
 }
 
 // Everything the program writes for `input`: a screen per pass; after
@@ -44,7 +48,7 @@ std::string modelSession(std::string_view input) {
     const char key = input[at++];
     if (key == 'e') break;
     if (key != 'i') continue;
-    out += "\n\n\n\tinserisci il nuovo lato : ";
+    out += console::prompt;
     const model::Outcome entry = model::enter(input, at, latoLetto);
     at = entry.end;
     latoLetto = entry.value;

@@ -1,4 +1,5 @@
 #include "quadrato.h"
+#include "cases.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SideCase{"HugeAreaOverflows", 0, 1e200, 1e200, inf, 4e200, false},
                     SideCase{"TinyAreaUnderflows", 0, 1e-200, 1e-200, 0, 4e-200, false},
                     SideCase{"Infinity", 0, inf, inf, inf, inf, false}),
-    [](const testing::TestParamInfo<SideCase>& info) { return info.param.name; });
+    cases::byName);
 
 TEST(Quadrato, ConstructorAppliesTheSideRule) {
   const CapturedOutput output;

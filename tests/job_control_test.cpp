@@ -22,6 +22,7 @@ using namespace std::chrono_literals;
 // stopped is taken after it.
 TEST_F(OnTerminal, StopFromOutsideDuringAnEntryKeepsTheLineAndWhatIsTypedMeanwhile) {
   SKIP_ON_WINDOWS("POSIX job control");
+  SKIP_WITHOUT_PROCESS_STATES();
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
@@ -179,6 +180,7 @@ class UnderBash : public UnderShell {
 // ends by that signal: being in the background, it leaves the terminal's
 // modes to the shell instead of being stopped for touching them.
 TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
+  SKIP_WITHOUT_PROCESS_STATES();
   for (const char* kill : {"kill %%", "kill -HUP %%"}) {
     SCOPED_TRACE(kill);
     if (std::string(kill) != "kill %%") {

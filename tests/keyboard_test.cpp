@@ -44,7 +44,7 @@ TEST_F(TypedAhead, BurstOfTwoEntriesShowsBothAndEndsAsThroughAPipe) {
   EXPECT_NE(term_.output().find(expandTabs("lato attuale : 3")), std::string::npos)
       << "side 3 was shown on the way";
   const PipedRun piped = runPiped(programCommand(), "i3\ni4\ne");
-  EXPECT_EQ(piped.output.substr(piped.output.rfind('\f') + 1), screenBytes("4", "16", "16"))
+  EXPECT_EQ(piped.output.substr(piped.output.rfind('\f') + 1), texts::screenBytes("4", "16", "16"))
       << "the same last screen through a pipe";
 }
 

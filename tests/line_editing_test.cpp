@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "cases.h"
 #include "on_terminal.h"
 
 namespace {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              "3",
                                              4),
                                  "123", "123", "15129", "492"}),
-    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+    cases::byName);
 
 // Standard output to a file while the keys come from the terminal: the
 // screens go to the file, and what is typed is echoed on the terminal, as
@@ -196,8 +197,7 @@ TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
   std::ifstream in(path);
   const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ::unlink(path);
-  EXPECT_EQ(written,
-            "\f" + screenBytes("0", "0", "0") + prompt + "\f" + screenBytes("37", "1369", "148"));
+  EXPECT_EQ(written, texts::zeroPage + texts::prompt + texts::page("37", "1369", "148"));
   EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
 }
 

@@ -3,7 +3,6 @@
 // What the end-to-end tests on a pseudo-terminal share: the expected
 // screens, the terminal's modes, and a fixture that starts the program.
 
-#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "pipes.h"
+#include "processes.h"
 #include "program.h"
 #include "pseudo_terminal.h"
 #include "screens.h"
@@ -34,7 +34,7 @@ inline const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
 inline std::vector<std::string> squareScreen(const std::string& lato, const std::string& area,
                                              const std::string& perimetro) {
   std::vector<std::string> lines(24);
-  std::istringstream text(screenBytes(lato, area, perimetro));
+  std::istringstream text(texts::screenBytes(lato, area, perimetro));
   std::size_t row = 0;
   for (std::string line; row < lines.size() && std::getline(text, line); ++row) {
     lines[row] = expandTabs(line);
@@ -50,44 +50,6 @@ inline std::vector<std::string> promptScreen(const std::string& lato, const std:
   lines[promptRow - 1] = promptLine + " " + typed;
   lines[promptRow - 1].erase(lines[promptRow - 1].find_last_not_of(' ') + 1);
   return lines;
-}
-
-// The state of process `pid` as /proc tells it ('R' running, 'S' asleep in
-// a wait, 'T' stopped), or 0 where there is no /proc.
-inline char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t name = text.rfind(')');
-  return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : '\0';
-}
-
-inline bool stopped(pid_t pid) { return processState(pid) == 'T'; }
-
-// Whether process `pid` has ended: gone, or dead and not yet reaped by its
-// parent.
-inline bool ended(pid_t pid) {
-  const char state = processState(pid);
-  return state == 'Z' || (state == '\0' && ::kill(pid, 0) != 0);
-}
-
-// Whether process `pid` waits in a system call: once it has written what a
-// test waits for, its next wait. Where /proc cannot tell, assumed.
-inline bool waiting(pid_t pid) {
-  const char state = processState(pid);
-  return state == 'S' || state == '\0';
-}
-
-// The processor time that process `pid` has used, in seconds.
-inline double processorSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int skipped = 0; skipped < 11; ++skipped) fields >> field;  // state to cmajflt
-  long user = 0;
-  long system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 inline bool sameModes(const termios& a, const termios& b) {

@@ -7,23 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
 #include "pipes.h"
 #include "program.h"
 #include "screens.h"
 
 namespace {
 
-using e2e::prompt;
-using e2e::refusal;
+using texts::prompt;
+using texts::refusal;
 
-// Each pass clears with one form feed when the output is not a terminal.
-std::string pass(const std::string& lato, const std::string& area, const std::string& perimetro) {
-  std::string bytes = "\f";
-  bytes += e2e::screenBytes(lato, area, perimetro);
-  return bytes;
-}
-
-const std::string zero = pass("0", "0", "0");
+using texts::page;
+using texts::zeroPage;
 
 struct PipedCase {
   const char* name;
@@ -59,32 +54,35 @@ TEST_P(Piped, WritesExactlyTheScreensAndEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Piped,
     testing::Values(
-        PipedCase{"QuitAtOnce", "e", zero}, PipedCase{"EndOfInputEnds", "", zero},
-        PipedCase{"EndOfInputAfterAKeyEnds", "x", zero + zero},
-        PipedCase{"OnlyLowerCaseActs", "IE5 e", zero + zero + zero + zero + zero},
+        PipedCase{"QuitAtOnce", "e", zeroPage}, PipedCase{"EndOfInputEnds", "", zeroPage},
+        PipedCase{"EndOfInputAfterAKeyEnds", "x", zeroPage + zeroPage},
+        PipedCase{"OnlyLowerCaseActs", "IE5 e",
+                  zeroPage + zeroPage + zeroPage + zeroPage + zeroPage},
         PipedCase{"SideThree", "i3\ne",
-                  zero + prompt + pass("3", "9", "12") + pass("3", "9", "12")},
+                  zeroPage + prompt + page("3", "9", "12") + page("3", "9", "12")},
         PipedCase{"TwoAndAHalfThenOne", "i2.5i1e",
-                  zero + prompt + pass("2.5", "6.25", "10") + prompt + pass("1", "1", "4")},
-        PipedCase{"NegativeSideRefused", "i-2\ne", zero + prompt + refusal + zero + zero},
+                  zeroPage + prompt + page("2.5", "6.25", "10") + prompt + page("1", "1", "4")},
+        PipedCase{"NegativeSideRefused", "i-2\ne",
+                  zeroPage + prompt + refusal + zeroPage + zeroPage},
         PipedCase{"RefusalKeepsTheSquare", "i2.5i-1e",
-                  zero + prompt + pass("2.5", "6.25", "10") + prompt + refusal +
-                      pass("2.5", "6.25", "10")},
+                  zeroPage + prompt + page("2.5", "6.25", "10") + prompt + refusal +
+                      page("2.5", "6.25", "10")},
         PipedCase{"FailedEntryKeepsTheLastSideAndEntryGoesOn", "i4\nix\ni5\ne",
-                  zero + prompt + pass("4", "16", "16") + pass("4", "16", "16") + prompt +
-                      pass("4", "16", "16") + prompt + pass("5", "25", "20") +
-                      pass("5", "25", "20")},
-        PipedCase{"FirstFailedEntryGivesZero", "iE\ne", zero + prompt + zero},
+                  zeroPage + prompt + page("4", "16", "16") + page("4", "16", "16") + prompt +
+                      page("4", "16", "16") + prompt + page("5", "25", "20") +
+                      page("5", "25", "20")},
+        PipedCase{"FirstFailedEntryGivesZero", "iE\ne", zeroPage + prompt + zeroPage},
         PipedCase{"FailedEntryHandsTheRefusedSideOnAgain", "i-2\nix\ne",
-                  zero + prompt + refusal + zero + zero + prompt + refusal + zero},
-        PipedCase{"OutOfRangeIsAFailedEntry", "i1e400\ne", zero + prompt + zero},
-        PipedCase{"NumberEndedByEndOfInput", "i5", zero + prompt + pass("5", "25", "20")},
-        PipedCase{"EntryEndedByEndOfInput", "i", zero + prompt + zero},
-        PipedCase{"HugeSide", "i1e200e", zero + prompt + pass("1e+200", "inf", "4e+200")},
+                  zeroPage + prompt + refusal + zeroPage + zeroPage + prompt + refusal + zeroPage},
+        PipedCase{"OutOfRangeIsAFailedEntry", "i1e400\ne", zeroPage + prompt + zeroPage},
+        PipedCase{"NumberEndedByEndOfInput", "i5", zeroPage + prompt + page("5", "25", "20")},
+        PipedCase{"EntryEndedByEndOfInput", "i", zeroPage + prompt + zeroPage},
+        PipedCase{"HugeSide", "i1e200e", zeroPage + prompt + page("1e+200", "inf", "4e+200")},
         // One byte is one key on every platform, 0x1A (Ctrl+Z) included.
-        PipedCase{"ControlZIsAKey", "x\x1ai3\ne",
-                  zero + zero + zero + prompt + pass("3", "9", "12") + pass("3", "9", "12")}),
-    [](const testing::TestParamInfo<PipedCase>& info) { return info.param.name; });
+        PipedCase{
+            "ControlZIsAKey", "x\x1ai3\ne",
+            zeroPage + zeroPage + zeroPage + prompt + page("3", "9", "12") + page("3", "9", "12")}),
+    cases::byName);
 
 // ---- Channels that fail ----
 
@@ -128,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "quadrato: standard input: Is a directory\n"},
                     FailingCase{"InputWriteOnly", e2e::Output::pipe, e2e::Input::writeOnly,
                                 "quadrato: standard input: Bad file descriptor\n"}),
-    [](const testing::TestParamInfo<FailingCase>& info) { return info.param.name; });
+    cases::byName);
 
 TEST(FailingChannel, InputErrorComesAfterTheFirstScreen) {
   if (e2e::windowsBuild()) GTEST_SKIP() << "Wine opens no directory as standard input";
   const e2e::PipedRun run =
       e2e::runPiped(e2e::programCommand(), "", e2e::Output::pipe, e2e::Input::directory);
-  EXPECT_EQ(run.output, zero) << "what was written before the read is shown";
+  EXPECT_EQ(run.output, zeroPage) << "what was written before the read is shown";
 }
 
 // ---- Arguments ----
@@ -200,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "",
                    "quadrato: standard output: Bad file descriptor\n"}),
-    [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+    cases::byName);
 
 TEST(Arguments, VersionIsTheWholeOutput) {
   const e2e::PipedRun run = e2e::runPiped(e2e::programCommand({"--version"}), "");

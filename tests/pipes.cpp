@@ -17,8 +17,9 @@ PipedRun runPiped(const std::vector<std::string>& command, std::string_view inpu
   int in[2];
   int out[2];
   int err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-    fail("pipe");
+  for (int* ends : {in, out, err}) {
+    if (::pipe(ends) != 0) fail("pipe");
+    for (int i = 0; i < 2; ++i) ::fcntl(ends[i], F_SETFD, FD_CLOEXEC);
   }
   if (output == Output::readerGone) {
     ::close(out[0]);

@@ -46,6 +46,7 @@ void exec(const std::vector<std::string>& command, const ChildSetup& setup) {
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (setup.type != nullptr) ::setenv("TERM", setup.type, 1);
+  if (setup.noType) ::unsetenv("TERM");
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));

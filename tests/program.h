@@ -28,6 +28,7 @@ struct ChildSetup {
   bool ignoreHangup = false;
   bool ignorePipe = false;
   const char* type = nullptr;  // TERM, when set
+  bool noType = false;         // TERM unset
 };
 
 // Child side of a fork: resets what the test runner may have changed in

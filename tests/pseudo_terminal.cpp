@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -25,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 int countBell(void* user) {
   ++*static_cast<int*>(user);
   return 1;
+}
+
+// In a child: a session of its own whose controlling terminal is `slave`,
+// which becomes its standard input, output and error.
+void becomeSessionOn(int slave) {
+  ::setsid();
+  ::ioctl(slave, TIOCSCTTY, 0);
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
+  if (slave > STDERR_FILENO) ::close(slave);
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -46,10 +53,16 @@ PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command, const Op
 }
 
 void PseudoTerminal::start(const std::vector<std::string>& command, const Options& options) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("posix_openpt");
+  const char* const name = ::ptsname(master_);
+  if (name == nullptr) fail("ptsname");
+  slave_ = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave_ < 0) fail(name);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
-  if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  if (::ioctl(slave_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
   if (options.modes) {
     termios modes{};
     ::tcgetattr(slave_, &modes);
@@ -75,12 +88,13 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
     ::close(master_);
-    ::login_tty(slave_);
+    becomeSessionOn(slave_);
     if (options.nonBlocking)
       ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.inputWriteOnly) ::dup2(::open(::ttyname(STDOUT_FILENO), O_WRONLY), STDIN_FILENO);
     if (options.outputFull) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    exec(command, ChildSetup{options.ignoreHangup, false, options.type.c_str()});
+    exec(command, ChildSetup{options.ignoreHangup, false,
+                             options.type ? options.type->c_str() : nullptr, !options.type});
   }
 }
 

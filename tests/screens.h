@@ -1,11 +1,12 @@
 #pragma once
 
+// The program's texts and screens as a user sees them, written out here
+// independently of the program, for the unit and end-to-end tests alike.
+
 #include <string>
-#include <vector>
 
-namespace e2e {
+namespace texts {
 
-// The program's texts, as a user sees them.
 inline const std::string title = "\n\t\t\tClasse quadrato\n\n";
 inline const std::string menu = "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...";
 inline const std::string prompt = "\n\n\n\tinserisci il nuovo lato : ";
@@ -18,4 +19,13 @@ inline std::string screenBytes(const std::string& lato, const std::string& area,
          menu;
 }
 
-}  // namespace e2e
+// One pass where the output is not a screen: a form feed clears, then the
+// screen.
+inline std::string page(const std::string& lato, const std::string& area,
+                        const std::string& perimetro) {
+  return "\f" + screenBytes(lato, area, perimetro);
+}
+
+inline const std::string zeroPage = page("0", "0", "0");
+
+}  // namespace texts

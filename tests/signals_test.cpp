@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cases.h"
 #include "on_terminal.h"
 
 namespace {
@@ -46,17 +47,48 @@ TEST_P(ControlKey, WhileWaitingForAKeyEndsByItsSignalWithTheTerminalPutBack) {
 INSTANTIATE_TEST_SUITE_P(Keys, ControlKey,
                          testing::Values(ControlKeyCase{"CtrlC", "\x03", SIGINT},
                                          ControlKeyCase{"CtrlBackslash", "\x1c", SIGQUIT}),
-                         [](const testing::TestParamInfo<ControlKeyCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         cases::byName);
 
-class Signalled : public OnTerminal, public testing::WithParamInterface<int> {};
+// A signal whose default action ends a process, by its name.
+struct EndingSignal {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
+
+// Every one this system has.
+std::vector<EndingSignal> endingSignals() {
+  std::vector<EndingSignal> signals = {
+      {"INT", SIGINT},   {"QUIT", SIGQUIT},     {"TERM", SIGTERM}, {"HUP", SIGHUP},
+      {"PIPE", SIGPIPE}, {"ALRM", SIGALRM},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2},
+      {"PROF", SIGPROF}, {"VTALRM", SIGVTALRM}, {"XCPU", SIGXCPU}, {"XFSZ", SIGXFSZ},
+      {"SEGV", SIGSEGV}, {"BUS", SIGBUS},       {"FPE", SIGFPE},   {"ILL", SIGILL},
+      {"ABRT", SIGABRT}, {"SYS", SIGSYS},       {"TRAP", SIGTRAP},
+  };
+#ifdef SIGPOLL
+  signals.push_back({"POLL", SIGPOLL});
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back({"STKFLT", SIGSTKFLT});
+#endif
+#ifdef SIGPWR
+  signals.push_back({"PWR", SIGPWR});
+#endif
+#ifdef SIGRTMIN
+  signals.push_back({"RTMIN", SIGRTMIN});
+  signals.push_back({"RTMAX", SIGRTMAX});
+#endif
+  return signals;
+}
+
+class Signalled : public OnTerminal, public testing::WithParamInterface<EndingSignal> {};
 
 TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
   SKIP_ON_WINDOWS("POSIX signals");
   ASSERT_TRUE(inKeyMode(term_.modes()));
-  ::kill(term_.pid(), GetParam());
-  expectEndedBy(GetParam());
+  ::kill(term_.pid(), GetParam().number);
+  expectEndedBy(GetParam().number);
 }
 
 TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
@@ -64,21 +96,11 @@ TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
-  ::kill(term_.pid(), GetParam());
-  expectEndedBy(GetParam());
+  ::kill(term_.pid(), GetParam().number);
+  expectEndedBy(GetParam().number);
 }
 
-// Every signal whose default action ends a process.
-INSTANTIATE_TEST_SUITE_P(Signals, Signalled,
-                         testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM,
-                                         SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
-                                         SIGPOLL, SIGSTKFLT, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
-                                         SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMAX),
-                         [](const testing::TestParamInfo<int>& info) {
-                           if (info.param == SIGRTMIN) return std::string("RTMIN");
-                           if (info.param == SIGRTMAX) return std::string("RTMAX");
-                           return std::string(sigabbrev_np(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, testing::ValuesIn(endingSignals()), cases::byName);
 
 // The program's output read by a command that goes away: the next write
 // meets SIGPIPE, which ends the program with the terminal put back.

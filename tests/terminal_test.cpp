@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "cases.h"
 #include "on_terminal.h"
 
 namespace {
@@ -149,6 +150,7 @@ class NonBlockingTerminal : public OnTerminal {
 // to no processor time.
 TEST_F(NonBlockingTerminal, WaitsWithoutSpinning) {
   SKIP_ON_WINDOWS("POSIX file descriptions");
+  SKIP_WITHOUT_PROCESS_STATES();
   term_.settle();
   const double idle = processorSeconds(term_.pid());
   std::this_thread::sleep_for(1s);
@@ -213,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         "quadrato: standard input: Bad file descriptor"},
                     TerminalFailureCase{"OutputToAFullDisk", false, true,
                                         "quadrato: standard output: No space left on device"}),
-    [](const testing::TestParamInfo<TerminalFailureCase>& info) { return info.param.name; });
+    cases::byName);
 
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
@@ -236,6 +238,21 @@ TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   ASSERT_TRUE(term.waitForExit().has_value());
   EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "an escape sequence was written";
   EXPECT_EQ(std::count(term.output().begin(), term.output().end(), '\f'), 2);
+}
+
+// With no TERM at all the terminal is taken for one that knows the erase
+// sequences, as nearly every terminal does; only "dumb" says otherwise.
+TEST(UnsetTerm, ClearsWithTheEraseSequences) {
+  SKIP_ON_WINDOWS("TERM is for POSIX terminals");
+  PseudoTerminal::Options options;
+  options.type = std::nullopt;
+  PseudoTerminal term(programCommand(), options);
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  term.type("e");
+  EXPECT_TRUE(exitsWith(term, 0));
+  EXPECT_EQ(term.output().rfind("\x1b[H\x1b[2J\x1b[3J", 0), 0U)
+      << testing::PrintToString(term.output());
+  EXPECT_EQ(term.output().find('\f'), std::string::npos);
 }
 
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
