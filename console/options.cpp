@@ -38,7 +38,14 @@ constexpr std::string_view usage =
     "\n"
     "Il manuale: man quadrato\n";
 
-constexpr std::string_view version = "quadrato " QUADRATO_VERSION "\n";
+// As GNU programs give it, in plain ASCII like the usage: the first line
+// is what scripts parse.
+constexpr std::string_view version =
+    "quadrato " QUADRATO_VERSION
+    "\n"
+    "Copyright (C) 2026 gli sviluppatori di quadrato\n"
+    "Software libero con licenza MIT <https://opensource.org/licenses/MIT>.\n"
+    "NESSUNA GARANZIA, nei limiti consentiti dalla legge.\n";
 
 // Writes `text` to `out` and flushes it. Returns 0 once it has reached the
 // channel; otherwise reports the system's reason on `err` and returns 1.

@@ -61,11 +61,28 @@ TEST(Options, HelpIsAShortItalianUsageThatNamesTheManPage) {
   }
 }
 
-TEST(Options, VersionIsTheProjectsVersion) {
+// As GNU programs give it, in Italian: the line that scripts parse, then
+// the copyright, the licence and the lack of warranty, a line each.
+TEST(Options, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
   const Outcome outcome = run({"--version"});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "quadrato " QUADRATO_VERSION "\n");
   EXPECT_EQ(outcome.err, "");
+  ASSERT_FALSE(outcome.out.empty());
+  EXPECT_EQ(outcome.out.back(), '\n');
+  std::vector<std::string> lines;
+  std::istringstream text(outcome.out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4U) << outcome.out;
+  EXPECT_EQ(lines[0], "quadrato " QUADRATO_VERSION);
+  EXPECT_EQ(lines[1], "Copyright (C) 2026 gli sviluppatori di quadrato");
+  EXPECT_NE(lines[2].find("licenza MIT"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("NESSUNA GARANZIA"), std::string::npos) << lines[3];
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 80U) << line;
+    for (const char c : line) {
+      EXPECT_TRUE(c >= ' ' && c <= '~') << "plain ASCII for every console: " << line;
+    }
+  }
 }
 
 struct RefusedCase {

@@ -6,8 +6,6 @@
 if(NOT CPACK_SOURCE_INSTALLED_DIRECTORIES)
   return()
 endif()
-# The tree at the top of the tarball, not under the binary packages' /usr.
-set(CPACK_PACKAGING_INSTALL_PREFIX "")
 find_program(QUADRATO_GIT git)
 if(NOT QUADRATO_GIT)
   return()

@@ -200,9 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "quadrato: standard output: Bad file descriptor\n"}),
     cases::byName);
 
+// The version line, then the copyright, the licence and no warranty.
 TEST(Arguments, VersionIsTheWholeOutput) {
   const e2e::PipedRun run = e2e::runPiped(e2e::programCommand({"--version"}), "");
-  EXPECT_EQ(run.output, asWritten("quadrato " QUADRATO_VERSION "\n"));
+  EXPECT_EQ(run.output, asWritten("quadrato " QUADRATO_VERSION "\n"
+                                  "Copyright (C) 2026 gli sviluppatori di quadrato\n"
+                                  "Software libero con licenza MIT "
+                                  "<https://opensource.org/licenses/MIT>.\n"
+                                  "NESSUNA GARANZIA, nei limiti consentiti dalla legge.\n"));
 }
 
 }  // namespace
