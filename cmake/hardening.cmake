@@ -74,9 +74,9 @@ endfunction()
 function(quadrato_harden target)
   if(QUADRATO_HAVE_STACK_PROTECTOR)
     # At the link too, where a C library without the protector's runtime
-    # (mingw-w64) gets it added.
+    # (mingw-w64) gets it added: of everything that links the target.
     target_compile_options(${target} PRIVATE -fstack-protector-strong)
-    target_link_options(${target} PRIVATE -fstack-protector-strong)
+    target_link_options(${target} PUBLIC -fstack-protector-strong)
   endif()
   if(QUADRATO_HAVE_FORTIFY AND QUADRATO_FORTIFY_UNSET)
     # Fortification works only where the compiler optimises.

@@ -136,7 +136,10 @@ const std::string& leastHalf() {
 }
 // Exactly halfway between 1 and the double after it: 1 + 2^-53.
 std::string oneHalf() { return "1." + timesFive("1", 53).insert(0, 15, '0'); }
-std::string repeated(std::size_t count, char digit) { return std::string(count, digit); }
+std::string repeated(std::size_t count, char digit) {
+  std::string digits(count, digit);  // braces would make it two characters
+  return digits;
+}
 constexpr std::size_t million = 1'000'000;
 
 constexpr double leastNormal = std::numeric_limits<double>::min();

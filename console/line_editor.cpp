@@ -116,6 +116,13 @@ LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
   }
   if (c == '\n' || c == '\r') return endLine(screen);
   if (is(settings_.endOfFile, c)) return line_.empty() ? Outcome::endOfInput : endLine(screen);
+  edit(c, screen);
+  return Outcome::editing;
+}
+
+// A byte that does not end the line: an editing key, the start of an
+// escape sequence, or text.
+void LineEditor::edit(Byte c, std::string& screen) {
   if (c == 0x7f || c == 0x08 || is(settings_.erase, c)) {
     if (cursor_ > 0) eraseBefore(unitBefore(cursor_), screen);
   } else if (is(settings_.kill, c)) {
@@ -132,9 +139,8 @@ LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
   } else if (c == 0x1b) {
     sequence_ = Sequence::escape;
   } else if (c == '\t' || !isControl(c)) {
-    insert(byte, screen);
+    insert(static_cast<char>(c), screen);
   }
-  return Outcome::editing;
 }
 
 LineEditor::Outcome LineEditor::endLine(std::string& screen) {
@@ -184,19 +190,19 @@ bool LineEditor::takeSequence(char byte, std::string& screen) {
   const auto cursorKey = [c] {
     switch (c) {
       case 'A':
-        return Move::up;
+        return Action::up;
       case 'B':
-        return Move::down;
+        return Action::down;
       case 'C':
-        return Move::right;
+        return Action::right;
       case 'D':
-        return Move::left;
+        return Action::left;
       case 'H':
-        return Move::home;
+        return Action::home;
       case 'F':
-        return Move::end;
+        return Action::end;
       default:
-        return Move::none;
+        return Action::none;
     }
   };
   if (sequence_ == Sequence::escape) {
@@ -219,43 +225,43 @@ bool LineEditor::takeSequence(char byte, std::string& screen) {
   if (parameters_.empty()) {
     act(cursorKey(), screen);
   } else if (c == '~') {
-    act(parameters_ == "1" || parameters_ == "7"   ? Move::home
-        : parameters_ == "4" || parameters_ == "8" ? Move::end
-        : parameters_ == "3"                       ? Move::erase
-                                                   : Move::none,
+    act(parameters_ == "1" || parameters_ == "7"   ? Action::home
+        : parameters_ == "4" || parameters_ == "8" ? Action::end
+        : parameters_ == "3"                       ? Action::deleteAtCursor
+                                                   : Action::none,
         screen);
   }
   return true;
 }
 
-void LineEditor::act(Move move, std::string& screen) {
+void LineEditor::act(Action action, std::string& screen) {
   const std::size_t before = cursor_;
-  switch (move) {
-    case Move::left:
+  switch (action) {
+    case Action::left:
       if (cursor_ > 0) cursor_ = unitBefore(cursor_);
       break;
-    case Move::right:
+    case Action::right:
       cursor_ = unitAfter(cursor_);
       break;
-    case Move::home:
+    case Action::home:
       cursor_ = 0;
       break;
-    case Move::end:
+    case Action::end:
       cursor_ = line_.size();
       break;
-    case Move::erase:
+    case Action::deleteAtCursor:
       if (cursor_ < line_.size()) {
         line_.erase(cursor_, unitAfter(cursor_) - cursor_);
         redraw(screen);
       }
       return;
-    case Move::up:
+    case Action::up:
       if (recalled_ > 0) recall(recalled_ - 1, screen);
       return;
-    case Move::down:
+    case Action::down:
       if (recalled_ < history_.size()) recall(recalled_ + 1, screen);
       return;
-    case Move::none:
+    case Action::none:
       return;
   }
   if (cursor_ != before) redraw(screen);

@@ -81,14 +81,15 @@ class LineEditor {
 
  private:
   enum class Sequence { none, escape, csi, ss3 };
-  enum class Move { left, right, home, end, erase, up, down, none };
+  enum class Action { left, right, home, end, deleteAtCursor, up, down, none };
 
   void placeRow(std::string_view lead, int columns);
   Outcome endLine(std::string& screen);
+  void edit(unsigned char c, std::string& screen);
   void insert(char byte, std::string& screen);
   void eraseBefore(std::size_t from, std::string& screen);
   bool takeSequence(char byte, std::string& screen);
-  void act(Move move, std::string& screen);
+  void act(Action action, std::string& screen);
   void recall(std::size_t index, std::string& screen);
   void remember();
 

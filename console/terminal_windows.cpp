@@ -2,13 +2,7 @@
 // console's own line input for numbers, the Console API for clearing, and
 // a control handler that puts the console back.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include <conio.h>
 #include <fcntl.h>
