@@ -235,6 +235,16 @@ TEST(LineEditor, EchoesTypingAtTheEndAsTheTerminalWould) {
   EXPECT_EQ(editing.bytes, "-2.5e1 \xc3\xa9\n") << "a UTF-8 character is written whole";
 }
 
+// The reprint key draws the row again, as a terminal reprints its line.
+TEST(LineEditor, ReprintKeyDrawsTheRowAgain) {
+  Editing editing;
+  editing.type("12");
+  editing.bytes.clear();
+  editing.type("\x12");
+  EXPECT_EQ(editing.bytes, "\r" + expandedLead() + "12");
+  EXPECT_EQ(editing.editor.line(), "12");
+}
+
 TEST(LineEditor, RingsTheBellPastTheLongestLine) {
   Editing editing;
   editing.type(std::string(LineEditor::maxLine + 2, '1'));

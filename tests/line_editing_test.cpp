@@ -206,8 +206,14 @@ TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
 TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
   SKIP_ON_WINDOWS("POSIX system calls");
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace here";
+  // LeakSanitizer stops the world through ptrace, which a traced program
+  // cannot; under a sanitized build it would fail the exit.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck =
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
   std::vector<std::string> command = {
       "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=poll,ppoll:error=EINVAL"};
+  command.insert(command.end(), {"-E", noLeakCheck});
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
   ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
