@@ -26,7 +26,7 @@ TEST_F(OnTerminal, StopFromOutsideDuringAnEntryKeepsTheLineAndWhatIsTypedMeanwhi
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
-  ASSERT_TRUE(term_.waitUntil([&] { return waiting(term_.pid()); }));
+  ASSERT_TRUE(term_.waitIdle()) << "waits for the next key";
   const std::size_t before = clears(term_.output());
   ::kill(term_.pid(), SIGSTOP);
   ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
@@ -46,11 +46,13 @@ TEST_F(OnTerminal, StopFromOutsideDuringAnEntryKeepsTheLineAndWhatIsTypedMeanwhi
 TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
   SKIP_ON_WINDOWS("POSIX job control");
   const std::size_t before = clears(term_.output());
+  ASSERT_TRUE(term_.waitIdle());
   term_.type("\x1a");
   ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) > before; })) << "no redraw";
   EXPECT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
   EXPECT_TRUE(term_.waitUntil([&] { return inKeyMode(term_.modes()); }));
   askForSide();
+  ASSERT_TRUE(term_.waitIdle());
   term_.type("\x1a");
   term_.type("4\r");
   EXPECT_TRUE(showsSquare(term_, "4", "16", "16")) << dump();
@@ -59,22 +61,24 @@ TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
-// The program started from an interactive shell, with job control.
-class UnderShell : public testing::Test {
+// An interactive shell, with job control, on a terminal of its own.
+class Shell : public testing::Test {
  protected:
-  explicit UnderShell(const std::vector<std::string>& shell = {"/bin/sh", "-i"})
+  explicit Shell(const std::vector<std::string>& shell)
       : shellProgram_(shell.front()), shell_(shell) {}
 
   void SetUp() override {
     SKIP_ON_WINDOWS("POSIX job control");
     if (::access(shellProgram_.c_str(), X_OK) != 0) GTEST_SKIP() << shellProgram_ << " is not here";
-    term().type(programCommandLine() + "\r");
-    ASSERT_TRUE(term().waitForLine(9, menuLine));
-    ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
-    program_ = term().foreground();
+    ASSERT_TRUE(term().waitIdle()) << "the shell waits for a command";
   }
 
   PseudoTerminal& term() { return shell_; }
+
+  // Waits until the shell has told of one more stopped job than `before`.
+  bool toldOfAStop(std::size_t before) {
+    return term().waitUntil([&] { return occurrences(term().output(), "Stopped") > before; });
+  }
 
   bool backToTheShell() {
     return term().waitUntil([&] { return sameModes(term().modes(), term().initialModes()); });
@@ -101,16 +105,34 @@ class UnderShell : public testing::Test {
 
   const std::string shellProgram_;
   PseudoTerminal shell_;
+};
+
+// The program started from an interactive shell, in the foreground.
+class UnderShell : public Shell {
+ protected:
+  explicit UnderShell(const std::vector<std::string>& shell = {"/bin/sh", "-i"}) : Shell(shell) {}
+
+  void SetUp() override {
+    Shell::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    term().type(programCommandLine() + "\r");
+    ASSERT_TRUE(term().waitForLine(9, menuLine));
+    ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+    program_ = term().foreground();
+  }
+
   pid_t program_ = -1;  // the program's process, and its job's group
 };
 
 TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
+  ASSERT_TRUE(term().waitIdle());
   term().type("\x1a");
   EXPECT_TRUE(backToTheShell()) << "the shell gets the terminal as it was";
   term().settle();
   EXPECT_NE(term().screen(), squareScreen("0", "0", "0")) << "the shell has written";
 
   resumeWithFgAndEnterASide();
+  ASSERT_TRUE(term().waitIdle());
   term().type("\x1a");
   EXPECT_TRUE(backToTheShell()) << "a second Ctrl+Z gives the shell its terminal too";
   term().type("fg\r");
@@ -122,6 +144,7 @@ TEST_F(UnderShell, SuspendGivesTheShellANormalTerminalAndResumeRedraws) {
 // Stopped from outside (SIGSTOP, a debugger), meanwhile the shell puts its
 // own modes on the terminal: after fg the program takes key mode back.
 TEST_F(UnderShell, StopFromOutsideThenFgTakesKeyModeBackAndRedraws) {
+  ASSERT_TRUE(term().waitIdle());
   ::kill(-program_, SIGSTOP);
   ASSERT_TRUE(term().waitUntil([&] { return term().foreground() != program_; }))
       << "the shell takes the terminal back";
@@ -141,7 +164,7 @@ TEST_F(UnderShell, SuspendWhileTypingANumberKeepsTheLineAndWhatIsTypedAfterFg) {
   term().type("12");
   ASSERT_TRUE(term().waitForLine(promptRow, promptLine + " 12"));
   // Ctrl+Z while the program waits for a key, not on its way there.
-  ASSERT_TRUE(term().waitUntil([&] { return waiting(program_); }));
+  ASSERT_TRUE(term().waitIdle());
   term().type("\x1a");
   EXPECT_TRUE(backToTheShell());
   term().settle();
@@ -189,11 +212,12 @@ TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
       program_ = term().foreground();
     }
     const std::size_t stops = occurrences(term().output(), "Stopped");
+    ASSERT_TRUE(term().waitIdle());
     term().type("\x1a");
     ASSERT_TRUE(backToTheShell());
     // As a user would, once the shell has told of the stop: until then it
     // takes the job for running and sends it the signal alone.
-    ASSERT_TRUE(term().waitUntil([&] { return occurrences(term().output(), "Stopped") > stops; }));
+    ASSERT_TRUE(toldOfAStop(stops));
     term().type(std::string(kill) + "\r");
     EXPECT_TRUE(term().waitUntil([&] { return ended(program_); }))
         << "the job is still there, in state " << processState(program_) << "\n"

@@ -110,14 +110,19 @@ TEST_F(LineEditing, CtrlDAfterTextEndsTheLine) {
 // A cursor key at an empty prompt moves nothing and shows nothing; Ctrl+D
 // then is a failed entry, and the screen drawn after a stop is clean.
 TEST_F(LineEditing, CursorKeyIsNeverText) {
+  SKIP_WITHOUT_PROCESS_STATES();
   askForSide();
   term_.type("\x1b[D");
   term_.settle();
   EXPECT_EQ(term_.line(promptRow), promptLine);
   ASSERT_TRUE(redrawsAfter("\x04")) << dump();
+  ASSERT_TRUE(term_.waitIdle());
+  const std::size_t before = clears(term_.output());
   ::kill(term_.pid(), SIGSTOP);
+  ASSERT_TRUE(term_.waitUntil([&] { return stopped(term_.pid()); }));
   ::kill(term_.pid(), SIGCONT);
-  term_.settle();
+  ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) > before; })) << "not redrawn";
+  ASSERT_TRUE(term_.waitIdle());
   EXPECT_EQ(term_.screen(), squareScreen("0", "0", "0"));
 }
 

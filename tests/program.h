@@ -8,6 +8,9 @@ namespace e2e {
 
 // How long a test waits for the program before it gives up on it.
 inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(15);
+// How long a terminal must stay idle before a wait on it gives up: well
+// past any pause that the program makes by itself (its Escape timeout).
+inline constexpr std::chrono::milliseconds hopeless{400};
 
 // The command that runs the program under test: the words of the
 // environment variable QUADRATO_PROGRAM when set (for example a Windows

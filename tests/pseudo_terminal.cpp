@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -19,6 +20,26 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Appends code point `c` in UTF-8.
+void appendUtf8(std::string& text, uint32_t c) {
+  const auto byte = [&text](uint32_t b) { text.push_back(static_cast<char>(b)); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xc0U | (c >> 6U));
+    byte(0x80U | (c & 0x3fU));
+  } else if (c < 0x10000) {
+    byte(0xe0U | (c >> 12U));
+    byte(0x80U | ((c >> 6U) & 0x3fU));
+    byte(0x80U | (c & 0x3fU));
+  } else {
+    byte(0xf0U | (c >> 18U));
+    byte(0x80U | ((c >> 12U) & 0x3fU));
+    byte(0x80U | ((c >> 6U) & 0x3fU));
+    byte(0x80U | (c & 0x3fU));
+  }
+}
 
 int countBell(void* user) {
   ++*static_cast<int*>(user);
@@ -83,6 +104,7 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   }();
   vterm_screen_set_callbacks(screen, &callbacks, &bells_);
   vterm_screen_reset(screen, 1);
+  idleKnown_ = !windowsBuild() && processStatesKnown();
 
   pid_ = ::fork();
   if (pid_ < 0) fail("fork");
@@ -127,7 +149,32 @@ bool PseudoTerminal::pump(std::chrono::milliseconds timeout) {
   if (got <= 0) return false;
   output_.append(bytes, static_cast<std::size_t>(got));
   vterm_input_write(vterm_, bytes, static_cast<std::size_t>(got));
+  lastOutput_ = Clock::now();
   return true;
+}
+
+bool PseudoTerminal::ended() {
+  if (status_) return true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  status_ = status;
+  return true;
+}
+
+bool PseudoTerminal::idleFor(std::chrono::milliseconds quiet) {
+  constexpr auto sampleGap = 20ms;
+  const auto now = Clock::now();
+  if (!idleKnown_ || now - lastOutput_ < sampleGap) return false;
+  if (now - lastSample_ >= sampleGap) {
+    lastSample_ = now;
+    auto sample = sessionSnapshot(pid_);  // the command leads a session of its own
+    if (!sample || !sample->still || sample != sample_) {
+      sample_ = sample && sample->still ? std::move(sample) : std::nullopt;
+      stillSince_ = now;
+      return false;
+    }
+  }
+  return sample_ && now - std::max(stillSince_, lastOutput_) >= quiet;
 }
 
 bool PseudoTerminal::waitUntil(const std::function<bool()>& done,
@@ -135,7 +182,24 @@ bool PseudoTerminal::waitUntil(const std::function<bool()>& done,
   const auto deadline = Clock::now() + timeout;
   while (!done()) {
     if (Clock::now() >= deadline) return false;
+    if (ended() || idleFor(hopeless)) {
+      settle(50ms);
+      return done();
+    }
     pump(20ms);
+  }
+  return true;
+}
+
+bool PseudoTerminal::waitIdle(std::chrono::milliseconds quiet) {
+  if (!idleKnown_) {
+    settle();  // assumed, once the output has stopped
+    return true;
+  }
+  const auto deadline = Clock::now() + patience;
+  while (!idleFor(quiet)) {
+    if (Clock::now() >= deadline || ended()) return false;
+    pump(10ms);
   }
   return true;
 }
@@ -157,11 +221,15 @@ std::vector<std::string> PseudoTerminal::screen() const {
   std::vector<std::string> lines;
   for (int row = 0; row < rows; ++row) {
     std::string text;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < columns;) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      const uint32_t c = cell.chars[0];
-      text.push_back(c == 0 ? ' ' : c < 0x80 ? static_cast<char>(c) : '?');
+      if (cell.chars[0] == 0) text.push_back(' ');
+      // The character and the combining marks that share its cell.
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+        appendUtf8(text, cell.chars[i]);
+      }
+      column += std::max(1, static_cast<int>(cell.width));  // a wide one covers the next cell
     }
     text.erase(text.find_last_not_of(' ') + 1);
     lines.push_back(text);
@@ -193,13 +261,9 @@ pid_t PseudoTerminal::foreground() const { return ::tcgetpgrp(master_); }
 
 std::optional<int> PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  while (!status_) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = status;
-      break;
-    }
-    if (Clock::now() >= deadline) break;
+  while (!ended()) {
+    // Asleep in its wait, with nothing more to write, it will not exit.
+    if (Clock::now() >= deadline || idleFor(hopeless)) break;
     if (!pump(10ms)) ::usleep(2000);
   }
   settle(50ms);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "processes.h"
 #include "program.h"
 
 struct VTerm;
@@ -46,15 +47,24 @@ class PseudoTerminal {
   // Types keys as a keyboard does: Enter is "\r", Ctrl+C is "\x03".
   void type(std::string_view keys) const;
 
-  // Renders output until `done` holds; false if it did not within patience.
+  // Renders output until `done` holds; false if it did not within
+  // `timeout`, or as soon as it no longer can: once the command has ended
+  // and its output is rendered, or once the terminal has been idle for
+  // `hopeless` (see idleFor), `done` is asked one last time.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = patience);
   // Renders output until `text` stands on line `row` (counted from 1).
   bool waitForLine(int row, std::string_view text);
   // Renders whatever arrives for `quiet` and returns.
   void settle(std::chrono::milliseconds quiet = 300ms);
+  // Renders output until the terminal is idle for `quiet` (see idleFor):
+  // the moment to send a key, a stop or a signal to a program that waits.
+  // False if it is not within patience or the command has ended; where
+  // idleness cannot be told, assumed once the output has settled.
+  bool waitIdle(std::chrono::milliseconds quiet = 50ms);
 
-  // The rendered screen, one string a line, tabs and blanks as spaces,
-  // trailing blanks dropped.
+  // The rendered screen, one string a line in UTF-8, each cell as the
+  // character it holds with its combining marks (a wide character once,
+  // for both its cells), tabs and blanks as spaces, trailing blanks dropped.
   [[nodiscard]] std::vector<std::string> screen() const;
   [[nodiscard]] std::string line(int row) const;
   // Cursor position, row and column counted from 1.
@@ -84,6 +94,13 @@ class PseudoTerminal {
  private:
   void start(const std::vector<std::string>& command, const Options& options);
   bool pump(std::chrono::milliseconds timeout);
+  // Whether, for `quiet` up to now, the terminal has had no output and no
+  // process of its session has run, each of them asleep in a wait,
+  // stopped or dead: nothing will happen there until the test acts. Asks
+  // /proc at most every `sampleGap`, so that waiting costs little.
+  bool idleFor(std::chrono::milliseconds quiet);
+  // Whether the command has ended; reaps it the first time.
+  bool ended();
 
   int master_ = -1;
   int slave_ = -1;
@@ -93,6 +110,13 @@ class PseudoTerminal {
   VTerm* vterm_ = nullptr;
   int bells_ = 0;
   std::string output_;
+  // Whether idleFor can tell: /proc is there, and the command is no
+  // Windows build, whose Wine works through a server outside the session.
+  bool idleKnown_ = false;
+  std::chrono::steady_clock::time_point lastOutput_{};  // when output last came
+  std::chrono::steady_clock::time_point lastSample_{};  // when /proc was last read
+  std::chrono::steady_clock::time_point stillSince_{};  // since when the session is unchanged
+  std::optional<SessionSnapshot> sample_;               // the session as last read, while still
 };
 
 // Text as a terminal lays it out: a tab moves to the next multiple of 8.

@@ -87,6 +87,7 @@ class Signalled : public OnTerminal, public testing::WithParamInterface<EndingSi
 TEST_P(Signalled, WhileWaitingForAKeyRestoresTheTerminal) {
   SKIP_ON_WINDOWS("POSIX signals");
   ASSERT_TRUE(inKeyMode(term_.modes()));
+  ASSERT_TRUE(term_.waitIdle());
   ::kill(term_.pid(), GetParam().number);
   expectEndedBy(GetParam().number);
 }
@@ -96,6 +97,7 @@ TEST_P(Signalled, WhileWaitingForANumberRestoresTheTerminal) {
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
+  ASSERT_TRUE(term_.waitIdle());
   ::kill(term_.pid(), GetParam().number);
   expectEndedBy(GetParam().number);
 }
@@ -143,6 +145,7 @@ TEST_F(NoHangupSignal, HangUpEndsTheProgramWithZero) {
 
 TEST_F(NoHangupSignal, HangUpSignalWhileTheTerminalStaysIsIgnored) {
   SKIP_ON_WINDOWS("POSIX signals");
+  ASSERT_TRUE(term_.waitIdle());
   ::kill(term_.pid(), SIGHUP);
   EXPECT_FALSE(term_.waitForExit(300ms).has_value()) << "ended by an ignored signal";
   expectKeyMode(true);
