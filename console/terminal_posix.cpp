@@ -65,6 +65,9 @@ struct TerminalState {
 };
 TerminalState state;
 
+// Whether the modes as found have been read, which happens only once the
+// program is in the foreground: until then there is no key mode to take.
+volatile std::sig_atomic_t modesKnown = 0;
 // Whether the program has put key mode on the terminal and not given it
 // back; changed by the handlers and, with them held off, at start and end.
 volatile std::sig_atomic_t holdsKeyMode = 0;
@@ -106,11 +109,12 @@ void awaitReady(int fd, bool writing) {
   ::select(fd + 1, writing ? nullptr : &ready, writing ? &ready : nullptr, nullptr, nullptr);
 }
 
-// Whether the program may set the terminal's modes: they belong to the
-// terminal's foreground, and a program in the background that set them
-// would be stopped for it (SIGTTOU). A terminal that is not the program's
-// controlling terminal has no foreground to respect.
-bool mayChangeModes() {
+// Whether the program's process group is the keyboard's foreground, the
+// job that a shell has given the terminal to: only it may draw, read keys
+// and read or set the modes (a job in the background that did would draw
+// over the shell, or be stopped for it). A terminal that is not the
+// program's controlling terminal has no foreground to respect.
+bool inForeground() {
   const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
   return owner < 0 || owner == ::getpgrp();
 }
@@ -118,12 +122,14 @@ bool mayChangeModes() {
 // Puts key mode on, where the program may: again after a stop, since the
 // shell may have put its own modes on meanwhile.
 void takeKeyMode() {
-  if (mayChangeModes() && ::tcsetattr(STDIN_FILENO, TCSANOW, &state.keys) == 0) holdsKeyMode = 1;
+  if (modesKnown != 0 && inForeground() && ::tcsetattr(STDIN_FILENO, TCSANOW, &state.keys) == 0) {
+    holdsKeyMode = 1;
+  }
 }
 
 // Puts the modes as found back, where the program holds key mode and may.
 void giveBack() {
-  if (holdsKeyMode == 0 || !mayChangeModes()) return;
+  if (holdsKeyMode == 0 || !inForeground()) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &state.found);
   holdsKeyMode = 0;
 }
@@ -264,6 +270,20 @@ void drainWakePipe() {
   }
 }
 
+// Waits, stopped, until the program is in the foreground: as job-control
+// shells do in the background, it stops its own process group (SIGTTIN),
+// and the shell's fg continues it. False where the system discards that
+// stop, as it does for an orphaned group, which no shell will ever bring
+// to the foreground.
+bool awaitForeground() {
+  while (!inForeground()) {
+    events.fetch_and(~resumed);
+    ::kill(0, SIGTTIN);  // stops here, until continued
+    if ((events.load() & resumed) == 0 && !inForeground()) return false;  // never stopped
+  }
+  return true;
+}
+
 enum class Ready { input, event, timedOut };
 
 // Waits until standard input has a byte, an event comes, or `deadline`
@@ -339,9 +359,11 @@ class PosixTerminal final : public Terminal {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
     events.store(0);
+    modesKnown = 0;
     state.output = ::isatty(STDOUT_FILENO) == 1;
     state.screen = state.output && !dumbTerminal();
-    state.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &state.found) == 0;
+    termios modes{};
+    state.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes) == 0;
     if (!state.input) return;
     // A terminal opened write-only as standard input fails its reads; the
     // wait before each read would not see that until a key came.
@@ -349,12 +371,23 @@ class PosixTerminal final : public Terminal {
     if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
     state.echoToInput = !state.output && openForWriting(STDIN_FILENO);
     if (!openWakePipe()) fail("standard input");
+    holdSignals(true);
+    installHandlers();
+    holdSignals(false);
+    // Started in the background: the modes found now are whoever holds
+    // the terminal's (a shell's line editor), not the user's.
+    if (!awaitForeground()) {
+      markGone();  // nobody will ever see it
+      return;
+    }
+    events.store(0);  // the page is drawn first anyway
+    holdSignals(true);
+    if (::tcgetattr(STDIN_FILENO, &state.found) != 0) fail("standard input");
     state.keys = state.found;
     state.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     state.keys.c_cc[VMIN] = 1;
     state.keys.c_cc[VTIME] = 0;
-    holdSignals(true);
-    installHandlers();
+    modesKnown = 1;
     takeKeyMode();
     holdSignals(false);
   }
@@ -398,7 +431,12 @@ class PosixTerminal final : public Terminal {
     if (timeout) deadline = Clock::now() + *timeout;
     for (;;) {
       const unsigned taken = events.exchange(0);
-      if ((taken & resumed) != 0) return {Typed::Kind::resumed};
+      if ((taken & resumed) != 0) {
+        // Continued in the background (bg): nothing is drawn until fg.
+        if (awaitForeground()) return {Typed::Kind::resumed};
+        markGone();
+        return {Typed::Kind::ended};
+      }
       if ((taken & resized) != 0) return {Typed::Kind::resized};
       const Ready ready = awaitInput(deadline);
       if (ready == Ready::timedOut) return {Typed::Kind::timedOut};
@@ -438,6 +476,7 @@ class PosixTerminal final : public Terminal {
   Sink* echo() override { return state.echoToInput ? &inputEcho_ : nullptr; }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
+    if (gone()) return static_cast<std::ptrdiff_t>(count);  // nobody sees it
     const std::size_t taken = put(STDOUT_FILENO, "standard output", state.output, bytes, count);
     if (taken > 0) return static_cast<std::ptrdiff_t>(taken);
     // The terminal has gone: nobody sees the output, and the next read ends

@@ -230,4 +230,134 @@ TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
   EXPECT_TRUE(exitsWith(term(), 0));
 }
 
+// Continued in the background (bg) during an entry: the program stops
+// itself again, as a job that wants the terminal does, and draws nothing
+// over the shell until fg brings it back.
+TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
+  term().type("i12");
+  ASSERT_TRUE(term().waitForLine(promptRow, promptLine + " 12"));
+  ASSERT_TRUE(term().waitIdle());
+  const std::size_t stops = occurrences(term().output(), "Stopped");
+  term().type("\x1a");
+  ASSERT_TRUE(backToTheShell());
+  ASSERT_TRUE(toldOfAStop(stops));
+  const std::size_t before = term().output().size();
+  term().type("bg\r");
+  // bash tells of a background job's stop only at its next prompt.
+  EXPECT_TRUE(term().waitUntil([&] { return stopped(program_); }))
+      << "stopped again, for the terminal";
+  ASSERT_TRUE(term().waitIdle());
+  const std::string meanwhile = term().output().substr(before);
+  EXPECT_EQ(clears(meanwhile), 0U) << testing::PrintToString(meanwhile);
+  EXPECT_EQ(meanwhile.find("Classe quadrato"), std::string::npos);
+  EXPECT_TRUE(sameModes(term().modes(), term().initialModes()));
+  term().type("fg\r");
+  EXPECT_TRUE(term().waitUntil([&] {
+    return term().screen() == promptScreen("0", "0", "0", "12") && inKeyMode(term().modes());
+  })) << testing::PrintToString(term().screen());
+  term().type("5\r");
+  EXPECT_TRUE(showsSquare(term(), "125", "15625", "500"));
+  quitAndExitTheShell();
+}
+
+// The program started from bash, whose own line editor holds the terminal
+// (no echo, no line mode) while it waits for a command.
+class FromBash : public Shell {
+ protected:
+  FromBash() : Shell({"/bin/bash", "--norc", "--noprofile", "-i"}) {}
+
+  void SetUp() override {
+    SKIP_WITHOUT_PROCESS_STATES();
+    Shell::SetUp();
+  }
+
+  // Types `command` at the shell; its job stops at once for the terminal,
+  // and fg then brings it to the foreground, where it draws its page.
+  void startInTheBackgroundThenFg(const std::string& command) {
+    term().type(command + "\r");
+    // bash tells of the job as "[1] PID", and of its stop only at its
+    // next prompt.
+    ASSERT_TRUE(term().waitUntil([&] { return jobNamed().has_value(); }));
+    job_ = *jobNamed();
+    ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "state " << processState(job_);
+    ASSERT_TRUE(term().waitIdle());
+    EXPECT_EQ(term().output().find("Classe quadrato"), std::string::npos)
+        << "drawn from the background";
+    term().type("fg\r");
+    ASSERT_TRUE(showsSquare(term(), "0", "0", "0")) << testing::PrintToString(term().screen());
+    ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
+  }
+
+  // The process of the job that bash started in the background, once it
+  // has said which.
+  std::optional<pid_t> jobNamed() {
+    const std::string& out = term().output();
+    const std::size_t at = out.find("[1] ");
+    const std::size_t end = at == std::string::npos ? at : out.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;
+    return static_cast<pid_t>(std::stol(out.substr(at + 4, end - at - 4)));
+  }
+
+  // Enters a side and quits: the entry is echoed with the user's own
+  // modes, found once the program had the terminal.
+  void enterASideAndQuit() {
+    term().type("i12");
+    EXPECT_TRUE(term().waitForLine(promptRow, promptLine + " 12")) << "no echo";
+    term().type("\r");
+    EXPECT_TRUE(showsSquare(term(), "12", "144", "48"));
+    term().type("e");
+    EXPECT_TRUE(term().waitUntil([&] { return ended(job_); }));
+    term().type("exit\r");
+    EXPECT_TRUE(exitsWith(term(), 0));
+  }
+
+  pid_t job_ = -1;  // the program's process
+};
+
+TEST_F(FromBash, StartedInTheBackgroundWaitsStoppedForFg) {
+  startInTheBackgroundThenFg(programCommandLine() + " &");
+  enterASideAndQuit();
+}
+
+// Started once the shell's line editor has the terminal again: the modes
+// it finds then are the editor's, not the user's, so it reads them only
+// once it is in the foreground.
+TEST_F(FromBash, StartedLaterInTheBackgroundTakesTheUsersModesAfterFg) {
+  startInTheBackgroundThenFg("(sleep 0.2; exec" + programCommandLine() + ") &");
+  enterASideAndQuit();
+}
+
+// In the background of an orphaned process group, which no shell will
+// ever bring to the foreground and whose stops the system discards: the
+// program ends at once, drawing nothing.
+TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
+  SKIP_ON_WINDOWS("POSIX job control");
+  SKIP_WITHOUT_PROCESS_STATES();
+  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 here";
+  // A child in a group of its own, whose parent leaves before it starts
+  // the program: the group's only member then has no parent in the session.
+  const std::string launch =
+      "import os, sys, time\n"
+      "parent = os.getpid()\n"
+      "child = os.fork()\n"
+      "if child == 0:\n"
+      "    os.setpgid(0, 0)\n"
+      "    while os.getppid() == parent:\n"
+      "        time.sleep(0.01)\n"
+      "    os.execvp(sys.argv[1], sys.argv[1:])\n"
+      "print('orphan', child, flush=True)\n";
+  std::vector<std::string> command = {"/bin/sh", "-c", "python3 -c \"$0\" \"$@\"; exec cat",
+                                      launch};
+  for (const std::string& word : programCommand()) command.push_back(word);
+  PseudoTerminal term(command);
+  ASSERT_TRUE(term.waitUntil([&] { return term.output().find("orphan ") != std::string::npos; }));
+  ASSERT_TRUE(term.waitUntil([&] {
+    return term.output().find('\n', term.output().find("orphan ")) != std::string::npos;
+  }));
+  const pid_t orphan = std::stoi(term.output().substr(term.output().find("orphan ") + 7));
+  EXPECT_TRUE(term.waitUntil([&] { return ended(orphan); })) << "state " << processState(orphan);
+  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+  EXPECT_EQ(clears(term.output()), 0U);
+}
+
 }  // namespace
