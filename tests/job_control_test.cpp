@@ -358,6 +358,7 @@ TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
   EXPECT_TRUE(term.waitUntil([&] { return ended(orphan); })) << "state " << processState(orphan);
   EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
   EXPECT_EQ(clears(term.output()), 0U);
+  ::kill(orphan, SIGKILL);  // no harness kills a group of its own
 }
 
 }  // namespace
