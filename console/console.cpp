@@ -34,23 +34,57 @@ Console::Console(Terminal& terminal)
 Console::~Console() { consoleExists = false; }
 
 Key Console::readKeyboard() {
+  if (nextKeyByte_) {
+    const char byte = *nextKeyByte_;
+    nextKeyByte_.reset();
+    if (const auto key = keyWith(byte)) return *key;
+  }
   for (;;) {
     std::cout.flush();
     if (terminal_.gone()) return Key::endOfInput();
-    const Terminal::Typed typed = terminal_.next(std::nullopt);
+    const auto wait = keyBytes_.begun() ? std::optional(sequenceGap) : std::nullopt;
+    const Terminal::Typed typed = terminal_.next(wait);
     switch (typed.kind) {
       case Terminal::Typed::Kind::key:
-        return Key(typed.key);
+        if (const auto key = keyWith(typed.key)) return *key;
+        break;
       case Terminal::Typed::Kind::resumed:
       case Terminal::Typed::Kind::resized:
         show(page_);
         break;
       case Terminal::Typed::Kind::timedOut:
-        break;
+        // Escape alone, or a key cut short: it ends here.
+        keyBytes_.cutShort();
+        return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
       case Terminal::Typed::Kind::ended:
         return Key::endOfInput();
     }
   }
+}
+
+std::optional<Key> Console::keyWith(char byte) {
+  // The console's own keys (a Windows console's) come whole.
+  if (input_ != Terminal::Input::keys) return Key(byte);
+  const bool first = !keyBytes_.begun();
+  switch (keyBytes_.take(static_cast<unsigned char>(byte))) {
+    case KeySequence::Step::whole:
+      if (first) return Key(byte);
+      return Key::ofSeveralBytes();
+    case KeySequence::Step::more:
+      if (first) {
+        firstByte_ = byte;
+        severalBytes_ = false;
+      } else {
+        severalBytes_ = true;
+      }
+      return std::nullopt;
+    case KeySequence::Step::apart:
+      // This byte begins the next key, read at the next call.
+      keyBytes_.cutShort();
+      nextKeyByte_ = byte;
+      return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
+  }
+  return Key(byte);
 }
 
 bool Console::enterNumber(std::string_view prompt, double& value) {

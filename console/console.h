@@ -2,28 +2,34 @@
 
 #include <cstddef>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "key_sequence.h"
 #include "line_editor.h"
 #include "streams.h"
 #include "terminal.h"
 
 namespace console {
 
-// A key pressed at the menu: one byte of input, or the end of input, after
-// which no key will come.
+// A key pressed at the menu: one byte of input, a key that the terminal
+// sends as several bytes (a cursor or function key, Alt with a key, a
+// character of several bytes), or the end of input, after which no key
+// will come.
 class Key {
  public:
-  static constexpr Key endOfInput() { return {}; }
+  static constexpr Key endOfInput() { return Key(-1); }
+  static constexpr Key ofSeveralBytes() { return Key(0x100); }
   constexpr explicit Key(char code) : code_(static_cast<unsigned char>(code)) {}
 
   [[nodiscard]] constexpr bool ended() const { return code_ < 0; }
+  // Whether this is the one-byte key `c`.
   constexpr bool operator==(char c) const { return code_ == static_cast<unsigned char>(c); }
 
  private:
-  constexpr Key() = default;
-  int code_ = -1;
+  constexpr explicit Key(int code) : code_(code) {}
+  int code_;  // the byte; -1 for the end of input, 0x100 for several bytes
 };
 
 // The program's console over a Terminal: the screen on standard output,
@@ -86,6 +92,9 @@ class Console : private Source {
 
  private:
   Key readKeyboard();
+  // The key that `byte`, typed at the menu, begins or ends; nothing while
+  // its next byte is due.
+  std::optional<Key> keyWith(char byte);
   // The next text of an entry: std::cin's source.
   std::ptrdiff_t read(char* bytes, std::size_t count) override;
   // One line edited by the program from the keys typed, ended by a line
@@ -112,6 +121,12 @@ class Console : private Source {
   LineEditor editor_;
   Sink* const echo_;
   std::string echoed_;  // what the editor last gave to show
+  // The key being read at the menu, as its bytes come: a key of several
+  // bytes is one key, which is never "i" or "e".
+  KeySequence keyBytes_;
+  char firstByte_ = 0;               // of that key
+  bool severalBytes_ = false;        // that key has more than its first
+  std::optional<char> nextKeyByte_;  // the first byte of the next key, read already
 };
 
 }  // namespace console

@@ -212,6 +212,30 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"PauseElsewhereChangesNothing",
                     {pause, Step::typed("i1"), pause, Step::typed("\ne")},
                     zeroPage + prompt + "1\n" + page("1", "1", "4")},
+        SessionCase{"CursorKeyAtTheMenuIsOneKey",
+                    {Step::typed("\x1b[D\x1bOD\x1b[1;5De")},
+                    zeroPage + zeroPage + zeroPage + zeroPage},
+        SessionCase{"FunctionKeyAtTheMenuIsOneKey",
+                    {Step::typed("\x1b[15~\x1bOPe")},
+                    zeroPage + zeroPage + zeroPage},
+        SessionCase{"AltWithEOrIIsNeitherKey",
+                    {Step::typed("\x1b"
+                                 "e\x1b"
+                                 "i\x1b\xc3\xa9"
+                                 "e")},
+                    zeroPage + zeroPage + zeroPage + zeroPage},
+        SessionCase{"CharacterOfSeveralBytesAtTheMenuIsOneKey",
+                    {Step::typed("\xc3\xa9\xf0\x9f\x9a\x80"
+                                 "e")},
+                    zeroPage + zeroPage + zeroPage},
+        SessionCase{"EscapeAloneAtTheMenuIsOneKeyAfterAPause",
+                    {Step::typed("\x1b"), pause, Step::typed("e")},
+                    zeroPage + zeroPage},
+        SessionCase{"KeyCutShortAtTheMenuLeavesTheNextKeyWhole",
+                    {Step::typed("\xc3"
+                                 "i5\n\x1b[\re")},
+                    zeroPage + zeroPage + prompt + "5\n" + page("5", "25", "20") +
+                        page("5", "25", "20") + page("5", "25", "20")},
         SessionCase{"RefusedSide",
                     {Step::typed("i-2\ne")},
                     zeroPage + prompt + "-2\n" + refusal + zeroPage},

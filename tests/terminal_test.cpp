@@ -95,6 +95,33 @@ TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
   EXPECT_FALSE(term_.waitForExit(100ms).has_value());
 }
 
+// A key that the terminal sends as several bytes is one key at the menu:
+// one redraw, and never "i" or "e", though Alt+E ends in an "e".
+TEST_F(OnTerminal, KeyOfSeveralBytesAtTheMenuIsOneKey) {
+  SKIP_ON_WINDOWS("the Windows console gives its keys whole");
+  const std::vector<std::string> keys = {"\x1b[D",
+                                         "\x1b[15~",
+                                         "\x1bOP",
+                                         "\x1b"
+                                         "e",
+                                         "\x1bi",
+                                         "\xc3\xa9",
+                                         "\xf0\x9f\x9a\x80",
+                                         "\x1b"};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(testing::PrintToString(key));
+    const std::size_t before = clears(term_.output());
+    term_.type(key);
+    ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) > before; })) << "no redraw";
+    ASSERT_TRUE(term_.waitIdle());
+    EXPECT_EQ(clears(term_.output()), before + 1) << "redrawn once";
+    EXPECT_EQ(term_.screen(), squareScreen("0", "0", "0"));
+  }
+  EXPECT_FALSE(term_.waitForExit(100ms).has_value()) << "ended by a key that is not e";
+  enterSide("3");
+  EXPECT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
+}
+
 TEST_F(OnTerminal, EEndsWithZeroLeavingTheScreenAndTheTerminalAsTheyWere) {
   enterSide("3");
   ASSERT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();

@@ -1,0 +1,66 @@
+#include "key_sequence.h"
+
+namespace console {
+
+int continuationsOf(unsigned char c) {
+  if (c >= 0xc2 && c <= 0xdf) return 1;
+  if (c >= 0xe0 && c <= 0xef) return 2;
+  if (c >= 0xf0 && c <= 0xf4) return 3;
+  return 0;
+}
+
+KeySequence::Step KeySequence::take(unsigned char byte) {
+  switch (state_) {
+    case State::idle:
+      nested_ = false;
+      return begin(byte);
+    case State::escape:
+      if (byte == '[') {
+        state_ = State::csi;
+        return Step::more;
+      }
+      if (byte == 'O') {
+        state_ = State::ss3;
+        return Step::more;
+      }
+      if (byte == 0x1b && !nested_) {
+        nested_ = true;  // Alt and a sequence
+        return Step::more;
+      }
+      state_ = State::idle;
+      return begin(byte) == Step::more ? Step::more : Step::whole;  // Alt and a character
+    case State::csi:
+      if (byte >= 0x20 && byte <= 0x3f) return Step::more;
+      state_ = State::idle;
+      if (byte >= 0x40 && byte <= 0x7e) return Step::whole;
+      begin(byte);
+      return Step::apart;
+    case State::ss3:
+      state_ = State::idle;
+      if (byte >= 0x20 && byte < 0x7f) return Step::whole;
+      begin(byte);
+      return Step::apart;
+    case State::character:
+      if (isContinuation(byte)) {
+        if (--continuations_ == 0) state_ = State::idle;
+        return state_ == State::idle ? Step::whole : Step::more;
+      }
+      state_ = State::idle;
+      begin(byte);
+      return Step::apart;
+  }
+  return Step::whole;
+}
+
+// The first byte of a key.
+KeySequence::Step KeySequence::begin(unsigned char byte) {
+  if (byte == 0x1b) {
+    state_ = State::escape;
+    return Step::more;
+  }
+  continuations_ = continuationsOf(byte);
+  state_ = continuations_ > 0 ? State::character : State::idle;
+  return continuations_ > 0 ? Step::more : Step::whole;
+}
+
+}  // namespace console
