@@ -179,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"Below769Digits", [] { return subnormalTop().substr(0, 767) + "49e-1076"; }, true,
                  largestSubnormal},
         LongCase{"Above769Digits", [] { return subnormalTop() + "1e-1076"; }, true, leastNormal},
+        // The longest text the conversion is given: a sign, 769 digits and
+        // an exponent of four digits with its sign.
+        LongCase{"NegativeAbove769DigitsWithAFourDigitExponent",
+                 [] { return "-" + subnormalTop() + "1e-1076"; }, true, -leastNormal},
         LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
         LongCase{"OneAboveHalfway768Digits", [] { return oneHalf() + repeated(713, '0') + "1"; },
                  true, afterOne},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "cases.h"
 #include "on_terminal.h"
@@ -96,6 +97,34 @@ TEST_F(LineEditing, WordEraseAndLiteralNext) {
   EXPECT_TRUE(showsSquare(term_, "3", "9", "12")) << dump();
 }
 
+// Escape alone in an entry, typed as a person types it: after the editor's
+// pause it is a key of its own, ignored, and the program waits again
+// without spinning; the same bytes sent as one piece are a cursor key.
+TEST_F(LineEditing, EscapeAloneIsIgnoredOnceItsPauseHasPassed) {
+  SKIP_WITHOUT_PROCESS_STATES();
+  askForSide();
+  term_.type("12\x1b");
+  ASSERT_TRUE(promptShows("12", 2)) << dump();
+  std::this_thread::sleep_for(300ms);  // past the editor's pause
+  const double idle = processorSeconds(term_.pid());
+  std::this_thread::sleep_for(500ms);
+  EXPECT_LT(processorSeconds(term_.pid()) - idle, 0.1) << "spins after the pause";
+  term_.type("[D");
+  EXPECT_TRUE(promptShows("12[D", 4)) << dump();
+  term_.type("\x1b[D");
+  EXPECT_TRUE(promptShows("12[D", 3)) << dump();
+}
+
+// The rest of a sequence that comes a moment after its Escape, as over a
+// slow link, is still the same key.
+TEST_F(LineEditing, SequenceWhoseRestComesAMomentLaterIsOneKey) {
+  askForSide();
+  term_.type("12\x1b");
+  std::this_thread::sleep_for(20ms);
+  term_.type("[D3");
+  EXPECT_TRUE(promptShows("132", 2)) << dump();
+}
+
 // Ctrl+D after text ends the line there, as Enter would: the entry fails
 // on the text and the next one waits for the user.
 TEST_F(LineEditing, CtrlDAfterTextEndsTheLine) {
@@ -175,6 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  "78", "7", "49", "28"},
                     SettingsCase{"OtherEraseKey", [](termios& t) { t.c_cc[VERASE] = '#'; }, "12#5",
                                  "15", "15", "225", "60"},
+                    SettingsCase{"KillErasesTheWholeLine", nullptr,
+                                 "12 34\x15"
+                                 "5",
+                                 "5", "5", "25", "20"},
+                    SettingsCase{"WordEraseErasesOneWord", nullptr,
+                                 "12 34\x17"
+                                 "5",
+                                 "12 5", "12", "144", "48"},
+                    SettingsCase{"OtherKillKey", [](termios& t) { t.c_cc[VKILL] = 0x0b; },
+                                 "12 34\x0b"
+                                 "6\x15",
+                                 "6", "6", "36", "24"},
+                    SettingsCase{"LiteralNextTypesTheEraseKey", nullptr,
+                                 "4\x16\x7f"
+                                 "5",
+                                 "4^?5", "4", "16", "16"},
                     SettingsCase{"WordEraseDisabled",
                                  [](termios& t) { t.c_cc[VWERASE] = _POSIX_VDISABLE; },
                                  std::string("12\0"

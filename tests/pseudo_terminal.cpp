@@ -46,11 +46,12 @@ int countBell(void* user) {
   return 1;
 }
 
-// In a child: a session of its own whose controlling terminal is `slave`,
-// which becomes its standard input, output and error.
-void becomeSessionOn(int slave) {
+// In a child: a session of its own, whose controlling terminal is `slave`
+// where `controlling`; `slave` becomes its standard input, output and
+// error.
+void becomeSessionOn(int slave, bool controlling) {
   ::setsid();
-  ::ioctl(slave, TIOCSCTTY, 0);
+  if (controlling) ::ioctl(slave, TIOCSCTTY, 0);
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(slave, fd);
   if (slave > STDERR_FILENO) ::close(slave);
 }
@@ -110,7 +111,7 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
     ::close(master_);
-    becomeSessionOn(slave_);
+    becomeSessionOn(slave_, options.controlling);
     if (options.nonBlocking)
       ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.inputWriteOnly) ::dup2(::open(::ttyname(STDOUT_FILENO), O_WRONLY), STDIN_FILENO);

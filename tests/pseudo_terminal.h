@@ -28,6 +28,7 @@ class PseudoTerminal {
     bool nonBlocking = false;     // the terminal's file description left O_NONBLOCK
     bool inputWriteOnly = false;  // standard input opened write-only on the terminal
     bool outputFull = false;      // standard output to /dev/full, standard error on the terminal
+    bool controlling = true;      // the terminal is the session's controlling terminal
     std::optional<std::string> type = "xterm";  // TERM; unset when none
     int rows = 24;
     int columns = 80;

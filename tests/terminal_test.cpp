@@ -244,6 +244,25 @@ INSTANTIATE_TEST_SUITE_P(
                                         "quadrato: standard output: No space left on device"}),
     cases::byName);
 
+// A terminal that is not the program's controlling terminal (its session
+// has none): there is no foreground to wait for, and the session runs as
+// on any terminal.
+TEST(NotTheControllingTerminal, SessionRunsAsOnAnyTerminal) {
+  SKIP_ON_WINDOWS("POSIX sessions");
+  PseudoTerminal::Options options;
+  options.controlling = false;
+  PseudoTerminal term(programCommand(), options);
+  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
+  EXPECT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type("3\r");
+  EXPECT_TRUE(showsSquare(term, "3", "9", "12"));
+  term.type("e");
+  EXPECT_TRUE(exitsWith(term, 0));
+  EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
+}
+
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   SKIP_ON_WINDOWS("TERM is for POSIX terminals");
