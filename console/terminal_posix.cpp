@@ -53,45 +53,48 @@ constexpr int endingSignals[] = {
 #endif
 };
 
-// What the program found at start. Written only before any handler is
-// installed, so handlers may read it.
-struct TerminalState {
+// A signal the terminal handles, with the action it found and puts back.
+struct Handled {
+  int signal = 0;
+  struct sigaction previous {};
+};
+
+constexpr unsigned resumed = 1;  // an event: continued after a stop
+constexpr unsigned resized = 2;  // an event: the window changed size
+static_assert(std::atomic<unsigned>::is_always_lock_free, "safe in a signal handler");
+
+// The terminal's state for the whole process, in one place, since the
+// signal handlers must reach it. What was found at start is written before
+// any handler is installed, or with every signal held off; what the
+// handlers change is lock-free or sig_atomic_t.
+struct PosixState {
+  bool exists = false;       // a PosixTerminal lives: there is one per process
   bool input = false;        // standard input is a terminal
   bool output = false;       // standard output is a terminal
   bool screen = false;       // ... that takes escape sequences (not TERM=dumb)
   bool echoToInput = false;  // echo goes to standard input's terminal, open for writing
   termios found{};           // the modes as found: the only ones ever left behind
   termios keys{};            // found, without line editing and echo
+  // Whether `found` has been read, which happens only once the program is
+  // in the foreground: until then there is no key mode to take.
+  volatile std::sig_atomic_t modesKnown = 0;
+  // Whether the program has put key mode on the terminal and not given it
+  // back; changed by the handlers and, with them held off, at start and end.
+  volatile std::sig_atomic_t holdsKeyMode = 0;
+  // Events not taken yet (resumed, resized), set by the handlers and taken
+  // by next without holding any signal off.
+  std::atomic<unsigned> events{0};
+  // A pipe that the handlers write to, so that a wait for input ends at
+  // once for an event that comes just before it; -1 where there is none.
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  std::array<Handled, 128> handled{};  // the signals handled, each with its action found
+  std::size_t handledCount = 0;        // of them in use
+  struct sigaction suspendAction {};   // Ctrl+Z's, put back after each stop
+  sigset_t handledSignals{};           // all handled signals, held off in each handler
+  sigset_t heldMask{};                 // the mask that holding signals off replaced
 };
-TerminalState state;
-
-// Whether the modes as found have been read, which happens only once the
-// program is in the foreground: until then there is no key mode to take.
-volatile std::sig_atomic_t modesKnown = 0;
-// Whether the program has put key mode on the terminal and not given it
-// back; changed by the handlers and, with them held off, at start and end.
-volatile std::sig_atomic_t holdsKeyMode = 0;
-// Events not taken yet (resumed, resized). Lock-free, so that handlers may
-// set them and next take them without holding any signal off.
-std::atomic<unsigned> events{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free, "safe in a signal handler");
-constexpr unsigned resumed = 1;
-constexpr unsigned resized = 2;
-// A pipe that the handlers write to, so that a wait for input ends at once
-// for an event that comes just before it.
-int wakeRead = -1;
-int wakeWrite = -1;
-
-// A signal the terminal handles, with the action it found and puts back.
-struct Handled {
-  int signal = 0;
-  struct sigaction previous {};
-};
-std::array<Handled, 128> handled{};
-std::size_t handledCount = 0;
-struct sigaction suspendAction {};
-sigset_t handledSignals;
-bool terminalExists = false;
+PosixState posix;
 
 [[noreturn]] void fail(const char* channel) {
   throw ChannelFailure(channel, std::error_code(errno, std::generic_category()));
@@ -122,22 +125,23 @@ bool inForeground() {
 // Puts key mode on, where the program may: again after a stop, since the
 // shell may have put its own modes on meanwhile.
 void takeKeyMode() {
-  if (modesKnown != 0 && inForeground() && ::tcsetattr(STDIN_FILENO, TCSANOW, &state.keys) == 0) {
-    holdsKeyMode = 1;
+  if (posix.modesKnown != 0 && inForeground() &&
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &posix.keys) == 0) {
+    posix.holdsKeyMode = 1;
   }
 }
 
 // Puts the modes as found back, where the program holds key mode and may.
 void giveBack() {
-  if (holdsKeyMode == 0 || !inForeground()) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &state.found);
-  holdsKeyMode = 0;
+  if (posix.holdsKeyMode == 0 || !inForeground()) return;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &posix.found);
+  posix.holdsKeyMode = 0;
 }
 
 void wake(unsigned event) {
-  events.fetch_or(event);
+  posix.events.fetch_or(event);
   const char byte = 0;
-  if (wakeWrite >= 0) (void)!::write(wakeWrite, &byte, 1);
+  if (posix.wakeWrite >= 0) (void)!::write(posix.wakeWrite, &byte, 1);
 }
 
 // Puts the terminal back, then lets the signal's default action end the
@@ -165,7 +169,7 @@ void onSuspend(int /*signal*/) {
   ::kill(::getpid(), SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until resumed
   ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
-  ::sigaction(SIGTSTP, &suspendAction, nullptr);
+  ::sigaction(SIGTSTP, &posix.suspendAction, nullptr);
 
   takeKeyMode();
   wake(resumed);
@@ -191,51 +195,52 @@ void onResize(int /*signal*/) {
 // Installs `action` for `signal` unless the signal was ignored when the
 // program started (as under nohup), which is then respected.
 void install(int signal, const struct sigaction& action) {
-  if (handledCount == handled.size()) return;
-  Handled& entry = handled[handledCount];
+  if (posix.handledCount == posix.handled.size()) return;
+  Handled& entry = posix.handled[posix.handledCount];
   if (::sigaction(signal, nullptr, &entry.previous) != 0) return;
   if (entry.previous.sa_handler == SIG_IGN) return;
   entry.signal = signal;
   ::sigaction(signal, &action, nullptr);
-  ++handledCount;
+  ++posix.handledCount;
 }
 
 void installHandlers() {
-  ::sigemptyset(&handledSignals);
-  ::sigaddset(&handledSignals, SIGTSTP);
-  ::sigaddset(&handledSignals, SIGCONT);
-  ::sigaddset(&handledSignals, SIGWINCH);
-  for (const int signal : endingSignals) ::sigaddset(&handledSignals, signal);
+  ::sigemptyset(&posix.handledSignals);
+  ::sigaddset(&posix.handledSignals, SIGTSTP);
+  ::sigaddset(&posix.handledSignals, SIGCONT);
+  ::sigaddset(&posix.handledSignals, SIGWINCH);
+  for (const int signal : endingSignals) ::sigaddset(&posix.handledSignals, signal);
 #ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) ::sigaddset(&handledSignals, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    ::sigaddset(&posix.handledSignals, signal);
 #endif
 
   struct sigaction ending {};
   ending.sa_handler = onEndingSignal;
-  ending.sa_mask = handledSignals;
+  ending.sa_mask = posix.handledSignals;
   ending.sa_flags = SA_RESETHAND;
   for (const int signal : endingSignals) install(signal, ending);
 #ifdef SIGRTMIN
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, ending);
 #endif
-  suspendAction.sa_handler = onSuspend;
-  suspendAction.sa_mask = handledSignals;
-  install(SIGTSTP, suspendAction);
+  posix.suspendAction.sa_handler = onSuspend;
+  posix.suspendAction.sa_mask = posix.handledSignals;
+  install(SIGTSTP, posix.suspendAction);
   struct sigaction resume {};
   resume.sa_handler = onContinue;
-  resume.sa_mask = handledSignals;
+  resume.sa_mask = posix.handledSignals;
   install(SIGCONT, resume);
   struct sigaction resize {};
   resize.sa_handler = onResize;
-  resize.sa_mask = handledSignals;
+  resize.sa_mask = posix.handledSignals;
   install(SIGWINCH, resize);
 }
 
 void restoreHandlers() {
-  for (std::size_t i = 0; i < handledCount; ++i) {
-    ::sigaction(handled[i].signal, &handled[i].previous, nullptr);
+  for (std::size_t i = 0; i < posix.handledCount; ++i) {
+    ::sigaction(posix.handled[i].signal, &posix.handled[i].previous, nullptr);
   }
-  handledCount = 0;
+  posix.handledCount = 0;
 }
 
 // The wake-up pipe, both ends non-blocking and closed on exec; none where
@@ -252,13 +257,13 @@ bool openWakePipe() {
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
-  wakeRead = ends[0];
-  wakeWrite = ends[1];
+  posix.wakeRead = ends[0];
+  posix.wakeWrite = ends[1];
   return true;
 }
 
 void closeWakePipe() {
-  for (int* fd : {&wakeRead, &wakeWrite}) {
+  for (int* fd : {&posix.wakeRead, &posix.wakeWrite}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
@@ -266,7 +271,7 @@ void closeWakePipe() {
 
 void drainWakePipe() {
   char bytes[64];
-  while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+  while (::read(posix.wakeRead, bytes, sizeof bytes) > 0) {
   }
 }
 
@@ -277,9 +282,9 @@ void drainWakePipe() {
 // to the foreground.
 bool awaitForeground() {
   while (!inForeground()) {
-    events.fetch_and(~resumed);
+    posix.events.fetch_and(~resumed);
     ::kill(0, SIGTTIN);  // stops here, until continued
-    if ((events.load() & resumed) == 0 && !inForeground()) return false;  // never stopped
+    if ((posix.events.load() & resumed) == 0 && !inForeground()) return false;  // never stopped
   }
   return true;
 }
@@ -293,7 +298,7 @@ Ready awaitInput(std::optional<Clock::time_point> deadline) {
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);
-  if (wakeRead >= 0) FD_SET(wakeRead, &readable);
+  if (posix.wakeRead >= 0) FD_SET(posix.wakeRead, &readable);
   timeval wait{};
   if (deadline) {
     const auto left = std::max(Clock::duration::zero(), *deadline - Clock::now());
@@ -301,14 +306,14 @@ Ready awaitInput(std::optional<Clock::time_point> deadline) {
     wait.tv_sec = static_cast<decltype(wait.tv_sec)>(micro / 1'000'000);
     wait.tv_usec = static_cast<decltype(wait.tv_usec)>(micro % 1'000'000);
   }
-  const int ready = ::select(std::max(STDIN_FILENO, wakeRead) + 1, &readable, nullptr, nullptr,
-                             deadline ? &wait : nullptr);
+  const int ready = ::select(std::max(STDIN_FILENO, posix.wakeRead) + 1, &readable, nullptr,
+                             nullptr, deadline ? &wait : nullptr);
   if (ready < 0) {
     if (errno != EINTR) fail("standard input");
     return Ready::event;  // a signal: maybe one that leaves an event
   }
   if (ready == 0) return Ready::timedOut;
-  if (wakeRead >= 0 && FD_ISSET(wakeRead, &readable)) {
+  if (posix.wakeRead >= 0 && FD_ISSET(posix.wakeRead, &readable)) {
     drainWakePipe();
     return Ready::event;
   }
@@ -356,20 +361,20 @@ class InputEcho final : public Sink {
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
-    assert(!terminalExists && "one terminal per process");
-    terminalExists = true;
-    events.store(0);
-    modesKnown = 0;
-    state.output = ::isatty(STDOUT_FILENO) == 1;
-    state.screen = state.output && !dumbTerminal();
+    assert(!posix.exists && "one terminal per process");
+    posix.exists = true;
+    posix.events.store(0);
+    posix.modesKnown = 0;
+    posix.output = ::isatty(STDOUT_FILENO) == 1;
+    posix.screen = posix.output && !dumbTerminal();
     termios modes{};
-    state.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes) == 0;
-    if (!state.input) return;
+    posix.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes) == 0;
+    if (!posix.input) return;
     // A terminal opened write-only as standard input fails its reads; the
     // wait before each read would not see that until a key came.
     char none = 0;
     if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
-    state.echoToInput = !state.output && openForWriting(STDIN_FILENO);
+    posix.echoToInput = !posix.output && openForWriting(STDIN_FILENO);
     if (!openWakePipe()) fail("standard input");
     holdSignals(true);
     installHandlers();
@@ -380,34 +385,34 @@ class PosixTerminal final : public Terminal {
       markGone();  // nobody will ever see it
       return;
     }
-    events.store(0);  // the page is drawn first anyway
+    posix.events.store(0);  // the page is drawn first anyway
     holdSignals(true);
-    if (::tcgetattr(STDIN_FILENO, &state.found) != 0) fail("standard input");
-    state.keys = state.found;
-    state.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    state.keys.c_cc[VMIN] = 1;
-    state.keys.c_cc[VTIME] = 0;
-    modesKnown = 1;
+    if (::tcgetattr(STDIN_FILENO, &posix.found) != 0) fail("standard input");
+    posix.keys = posix.found;
+    posix.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    posix.keys.c_cc[VMIN] = 1;
+    posix.keys.c_cc[VTIME] = 0;
+    posix.modesKnown = 1;
     takeKeyMode();
     holdSignals(false);
   }
 
   ~PosixTerminal() override {
-    if (state.input) {
+    if (posix.input) {
       holdSignals(true);
       giveBack();
       restoreHandlers();
       holdSignals(false);
       closeWakePipe();
     }
-    terminalExists = false;
+    posix.exists = false;
   }
 
-  [[nodiscard]] Input input() const override { return state.input ? Input::keys : Input::stream; }
+  [[nodiscard]] Input input() const override { return posix.input ? Input::keys : Input::stream; }
 
   [[nodiscard]] std::string_view clearText() const override {
     // Home, erase the screen, erase the scrollback.
-    return state.screen ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
+    return posix.screen ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
   }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
@@ -430,7 +435,7 @@ class PosixTerminal final : public Terminal {
     std::optional<Clock::time_point> deadline;
     if (timeout) deadline = Clock::now() + *timeout;
     for (;;) {
-      const unsigned taken = events.exchange(0);
+      const unsigned taken = posix.events.exchange(0);
       if ((taken & resumed) != 0) {
         // Continued in the background (bg): nothing is drawn until fg.
         if (awaitForeground()) return {Typed::Kind::resumed};
@@ -451,9 +456,9 @@ class PosixTerminal final : public Terminal {
 
   [[nodiscard]] LineSettings lineSettings() const override {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
-    const cc_t* keys = state.found.c_cc;
-    const tcflag_t flags = state.found.c_lflag;
-    const bool canEcho = state.output || state.echoToInput;
+    const cc_t* keys = posix.found.c_cc;
+    const tcflag_t flags = posix.found.c_lflag;
+    const bool canEcho = posix.output || posix.echoToInput;
     LineSettings settings;
     settings.erase = key(keys[VERASE]);
     settings.kill = key(keys[VKILL]);
@@ -469,15 +474,15 @@ class PosixTerminal final : public Terminal {
 
   [[nodiscard]] int columns() const override {
     winsize size{};
-    const int fd = state.output ? STDOUT_FILENO : STDIN_FILENO;
+    const int fd = posix.output ? STDOUT_FILENO : STDIN_FILENO;
     return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
   }
 
-  Sink* echo() override { return state.echoToInput ? &inputEcho_ : nullptr; }
+  Sink* echo() override { return posix.echoToInput ? &inputEcho_ : nullptr; }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
     if (gone()) return static_cast<std::ptrdiff_t>(count);  // nobody sees it
-    const std::size_t taken = put(STDOUT_FILENO, "standard output", state.output, bytes, count);
+    const std::size_t taken = put(STDOUT_FILENO, "standard output", posix.output, bytes, count);
     if (taken > 0) return static_cast<std::ptrdiff_t>(taken);
     // The terminal has gone: nobody sees the output, and the next read ends
     // the session.
@@ -486,14 +491,14 @@ class PosixTerminal final : public Terminal {
   }
 
  private:
+  // Holds every signal off, or lets them in again as they were.
   static void holdSignals(bool hold) {
-    static sigset_t previous;
     if (hold) {
       sigset_t all;
       ::sigfillset(&all);
-      ::sigprocmask(SIG_BLOCK, &all, &previous);
+      ::sigprocmask(SIG_BLOCK, &all, &posix.heldMask);
     } else {
-      ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+      ::sigprocmask(SIG_SETMASK, &posix.heldMask, nullptr);
     }
   }
 
