@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <system_error>
@@ -100,10 +101,23 @@ class WindowsTerminal final : public Terminal {
 
   // One key, as _getch gives it: an extended key as two. The console tells
   // of no stop and no resize.
-  Typed next(std::optional<std::chrono::milliseconds> /*timeout*/) override {
+  Typed next(std::optional<std::chrono::milliseconds> timeout) override {
+    if (timeout && !keyWithin(*timeout)) return {Typed::Kind::timedOut};
     const int key = _getch();
     if (key == 3) windows::endAsInterrupted();  // a Ctrl+C that the console left a key
     return {Typed::Kind::key, static_cast<char>(key)};
+  }
+
+  // Whether a key is typed within `timeout`. The console's input handle is
+  // signalled by every input event, a key's release and a mouse move too,
+  // so _kbhit tells whether one of them is a key, a short sleep apart.
+  static bool keyWithin(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (_kbhit() == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(10);
+    }
+    return true;
   }
 
   // From a console, a line as typed and echoed by the console itself: a
