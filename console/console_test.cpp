@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "e")},
                     zeroPage + zeroPage + zeroPage},
         SessionCase{"EscapeAloneAtTheMenuIsOneKeyAfterAPause",
-                    {Step::typed("\x1b"), pause, Step::typed("e")},
-                    zeroPage + zeroPage},
+                    {Step::typed("\x1b"), pause, Step::typed("xe")},
+                    zeroPage + zeroPage + zeroPage},
         SessionCase{"KeyCutShortAtTheMenuLeavesTheNextKeyWhole",
                     {Step::typed("\xc3"
                                  "i5\n\x1b[\re")},

@@ -12,7 +12,6 @@ int continuationsOf(unsigned char c) {
 KeySequence::Step KeySequence::take(unsigned char byte) {
   switch (state_) {
     case State::idle:
-      nested_ = false;
       return begin(byte);
     case State::escape:
       if (byte == '[') {
@@ -23,12 +22,9 @@ KeySequence::Step KeySequence::take(unsigned char byte) {
         state_ = State::ss3;
         return Step::more;
       }
-      if (byte == 0x1b && !nested_) {
-        nested_ = true;  // Alt and a sequence
-        return Step::more;
-      }
+      // Alt and one whole character, which may itself begin a sequence.
       state_ = State::idle;
-      return begin(byte) == Step::more ? Step::more : Step::whole;  // Alt and a character
+      return begin(byte);
     case State::csi:
       if (byte >= 0x20 && byte <= 0x3f) return Step::more;
       state_ = State::idle;

@@ -44,7 +44,6 @@ class KeySequence {
 
   State state_ = State::idle;
   int continuations_ = 0;  // of the UTF-8 character being read
-  bool nested_ = false;    // the sequence follows an ESC of its own (Alt)
 };
 
 // The continuation bytes that a UTF-8 lead byte announces; 0 for ASCII and
