@@ -25,9 +25,17 @@
 
 namespace e2e {
 
+// The last row of `text` as the terminal lays it out, trailing blanks
+// dropped as screen() drops them.
+inline std::string lastRow(const std::string& text) {
+  std::string row = expandTabs(text.substr(text.rfind('\n') + 1));
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
 inline constexpr int promptRow = 12;
-inline const std::string menuLine = expandTabs("\ti - inserisci un nuovo lato\te - esci...");
-inline const std::string promptLine = expandTabs("\tinserisci il nuovo lato :");
+inline const std::string menuLine = lastRow(texts::menu);
+inline const std::string promptLine = lastRow(texts::prompt);
 
 // The whole rendered screen for a square with these values: the bytes the
 // program writes, laid out line by line as the terminal shows them.
