@@ -22,9 +22,11 @@ const std::string entries = [] {
 
 void readNumberEntries(benchmark::State& state) {
   for (auto _ : state) {
-    std::istringstream in(entries);
+    std::stringbuf in(entries);
     double value = 0.0;
-    while (console::readNumber(in, value)) benchmark::DoNotOptimize(value);
+    while (console::readNumber(in, value) == console::Found::number) {
+      benchmark::DoNotOptimize(value);
+    }
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }

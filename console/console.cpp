@@ -24,11 +24,12 @@ Console::Console(Terminal& terminal)
       clearByCall_(clearing_.empty()),
       in_(*this),
       out_(terminal),
-      streams_(in_, out_),
+      standardOutput_(out_),
       editor_(terminal.lineSettings()),
       echo_(terminal.echo()) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
+  in_.tie(&out_);  // what was written is visible before input is waited for
 }
 
 Console::~Console() { consoleExists = false; }
@@ -92,7 +93,7 @@ bool Console::enterNumber(std::string_view prompt, double& value) {
   prompt_ = prompt;
   promptRow_ = prompt.substr(prompt.rfind('\n') + 1);
   lineAsked_ = false;
-  return console::enterNumber(std::cin, value);
+  return readEntry(in_, value);
 }
 
 std::ptrdiff_t Console::read(char* bytes, std::size_t count) {

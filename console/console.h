@@ -34,7 +34,7 @@ class Key {
 
 // The program's console over a Terminal: the screen on standard output,
 // keys and numbers from standard input. One per process; while it lives,
-// std::cout and std::cin are buffered by the console itself.
+// std::cout, where the square writes, is buffered by the console itself.
 //
 // Through a pipe, keys and numbers are bytes of the one stream, in order.
 // On a keyboard whose lines the program edits, keys and the lines of
@@ -86,7 +86,7 @@ class Console : private Source {
   }
 
   // Writes `prompt` (kept by the caller for the call's length), then reads
-  // a number from std::cin by the entry rules (enterNumber in entry.h).
+  // one entry's number from standard input (readEntry in entry.h).
   // Returns whether `value` was set.
   bool enterNumber(std::string_view prompt, double& value);
 
@@ -95,7 +95,7 @@ class Console : private Source {
   // The key that `byte`, typed at the menu, begins or ends; nothing while
   // its next byte is due.
   std::optional<Key> keyWith(char byte);
-  // The next text of an entry: std::cin's source.
+  // The next text of an entry: the source of the entry's buffer.
   std::ptrdiff_t read(char* bytes, std::size_t count) override;
   // One line edited by the program from the keys typed, ended by a line
   // feed; 0 for the end of input.
@@ -111,7 +111,7 @@ class Console : private Source {
   const bool clearByCall_;
   InputBuffer in_;
   OutputBuffer out_;
-  StandardStreams streams_;
+  StandardOutput standardOutput_;
   std::string_view page_;
   // The entry being read: its prompt, the prompt's last row (where the
   // line is typed), and whether its first line has been asked for.

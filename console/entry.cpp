@@ -4,8 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <istream>
-#include <limits>
 #include <streambuf>
 
 #include "conversions.h"
@@ -136,36 +134,22 @@ bool convertNumber(const Decimal& number, double& value) {
 
 }  // namespace
 
-bool readNumber(std::istream& in, double& value) {
-  if (!in.good()) {
-    in.setstate(std::ios_base::failbit);
-    return false;
-  }
-  std::streambuf& buf = *in.rdbuf();
-  int c = buf.sgetc();
-  while (isEntrySpace(c)) c = buf.snextc();
-  if (Traits::eq_int_type(c, Traits::eof())) {
-    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-    return false;
-  }
+Found readNumber(std::streambuf& in, double& value) {
+  int c = in.sgetc();
+  while (isEntrySpace(c)) c = in.snextc();
+  if (Traits::eq_int_type(c, Traits::eof())) return Found::endOfInput;
   Decimal number;
-  if (!collectNumber(buf, number)) in.setstate(std::ios_base::eofbit);
-  if (!convertNumber(number, value)) {
-    in.setstate(std::ios_base::failbit);
-    return false;
-  }
-  return true;
+  const bool inputGoesOn = collectNumber(in, number);
+  if (convertNumber(number, value)) return Found::number;
+  return inputGoesOn ? Found::noNumber : Found::endOfInput;
 }
 
-bool enterNumber(std::istream& in, double& value) {
-  const bool taken = readNumber(in, value);
-  const bool ended = in.eof();
-  in.clear();
-  if (!taken && !ended) {
-    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    in.clear();
+bool readEntry(std::streambuf& in, double& value) {
+  const Found found = readNumber(in, value);
+  if (found == Found::noNumber) {
+    for (int c = in.sbumpc(); !Traits::eq_int_type(c, Traits::eof()) && c != '\n';) c = in.sbumpc();
   }
-  return taken;
+  return found == Found::number;
 }
 
 }  // namespace console

@@ -18,31 +18,33 @@
 
 namespace {
 
-using std::ios_base;
+using console::Found;
 
 // ---- Number entry ----
 
 constexpr double untouched = -123.25;
 
-enum class State { good, eof, fail, failEof };
-
-State stateOf(const std::istream& in) {
-  if (in.fail()) return in.eof() ? State::failEof : State::fail;
-  return in.eof() ? State::eof : State::good;
-}
-
-std::string rest(std::istream& in) {
-  in.clear();
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// What is left unread in `in`.
+std::string rest(std::streambuf& in) {
+  return {std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>()};
 }
 
 struct ReadCase {
   const char* input;
-  bool taken;
+  Found found;
   double value;  // untouched when refused
-  State state;
   const char* rest;
 };
+
+}  // namespace
+
+namespace console {
+void PrintTo(Found found, std::ostream* os) {
+  *os << (found == Found::number ? "number" : found == Found::noNumber ? "noNumber" : "endOfInput");
+}
+}  // namespace console
+
+namespace {
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
   *os << testing::PrintToString(std::string(c.input));
@@ -52,57 +54,49 @@ class ReadNumber : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadNumber, FollowsTheEntryRules) {
   const ReadCase& c = GetParam();
-  std::istringstream in(c.input);
+  std::stringbuf in(c.input);
   double value = untouched;
-  EXPECT_EQ(console::readNumber(in, value), c.taken);
+  EXPECT_EQ(console::readNumber(in, value), c.found);
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(std::signbit(value), std::signbit(c.value));
-  EXPECT_EQ(stateOf(in), c.state);
   EXPECT_EQ(rest(in), c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Accepted, ReadNumber,
-                         testing::Values(ReadCase{"  7\n", true, 7, State::good, "\n"},
-                                         ReadCase{" \t\n\r\v\f8 ", true, 8, State::good, " "},
-                                         ReadCase{"2,5\n", true, 2, State::good, ",5\n"},
-                                         ReadCase{"7abc\n", true, 7, State::good, "abc\n"},
-                                         ReadCase{".5\n", true, 0.5, State::good, "\n"},
-                                         ReadCase{"5.\n", true, 5, State::good, "\n"},
-                                         ReadCase{"+3\n", true, 3, State::good, "\n"},
-                                         ReadCase{"-2\n", true, -2, State::good, "\n"},
-                                         ReadCase{"1E-2\n", true, 0.01, State::good, "\n"},
-                                         ReadCase{"2.5e+1x", true, 25, State::good, "x"},
-                                         ReadCase{"3e\n", true, 3, State::good, "\n"},
-                                         ReadCase{"3e-\n", true, 3, State::good, "\n"},
-                                         ReadCase{"5.e1\n", true, 50, State::good, "\n"},
-                                         ReadCase{"1.2.3\n", true, 1.2, State::good, ".3\n"},
-                                         ReadCase{"1e5.5\n", true, 1e5, State::good, ".5\n"},
-                                         ReadCase{"1e2e3\n", true, 100, State::good, "e3\n"},
-                                         ReadCase{"0x1A\n", true, 0, State::good, "x1A\n"},
-                                         ReadCase{"-0\n", true, -0.0, State::good, "\n"},
-                                         ReadCase{"0e999999\n", true, 0, State::good, "\n"},
-                                         ReadCase{"1e-310\n", true, 1e-310, State::good, "\n"},
-                                         ReadCase{"12345678901234567890\n", true,
-                                                  12345678901234567890.0, State::good, "\n"},
-                                         ReadCase{"5", true, 5, State::eof, ""},
-                                         ReadCase{"3e", true, 3, State::eof, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, ReadNumber,
+    testing::Values(
+        ReadCase{"  7\n", Found::number, 7, "\n"}, ReadCase{" \t\n\r\v\f8 ", Found::number, 8, " "},
+        ReadCase{"2,5\n", Found::number, 2, ",5\n"}, ReadCase{"7abc\n", Found::number, 7, "abc\n"},
+        ReadCase{".5\n", Found::number, 0.5, "\n"}, ReadCase{"5.\n", Found::number, 5, "\n"},
+        ReadCase{"+3\n", Found::number, 3, "\n"}, ReadCase{"-2\n", Found::number, -2, "\n"},
+        ReadCase{"1E-2\n", Found::number, 0.01, "\n"}, ReadCase{"2.5e+1x", Found::number, 25, "x"},
+        ReadCase{"3e\n", Found::number, 3, "\n"}, ReadCase{"3e-\n", Found::number, 3, "\n"},
+        ReadCase{"5.e1\n", Found::number, 50, "\n"},
+        ReadCase{"1.2.3\n", Found::number, 1.2, ".3\n"},
+        ReadCase{"1e5.5\n", Found::number, 1e5, ".5\n"},
+        ReadCase{"1e2e3\n", Found::number, 100, "e3\n"},
+        ReadCase{"0x1A\n", Found::number, 0, "x1A\n"}, ReadCase{"-0\n", Found::number, -0.0, "\n"},
+        ReadCase{"0e999999\n", Found::number, 0, "\n"},
+        ReadCase{"1e-310\n", Found::number, 1e-310, "\n"},
+        ReadCase{"12345678901234567890\n", Found::number, 12345678901234567890.0, "\n"},
+        ReadCase{"5", Found::number, 5, ""}, ReadCase{"3e", Found::number, 3, ""}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, ReadNumber,
-                         testing::Values(ReadCase{"-\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{".\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{"-.\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{"abc\n", false, untouched, State::fail, "abc\n"},
-                                         ReadCase{",5\n", false, untouched, State::fail, ",5\n"},
-                                         ReadCase{"--5\n", false, untouched, State::fail, "-5\n"},
-                                         ReadCase{"+-5\n", false, untouched, State::fail, "-5\n"},
-                                         ReadCase{".e5\n", false, untouched, State::fail, "e5\n"},
-                                         ReadCase{"e5\n", false, untouched, State::fail, "e5\n"},
-                                         ReadCase{"1e400\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{"-1e400\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{"1e-400\n", false, untouched, State::fail, "\n"},
-                                         ReadCase{"-", false, untouched, State::failEof, ""},
-                                         ReadCase{"", false, untouched, State::failEof, ""},
-                                         ReadCase{" \n\t ", false, untouched, State::failEof, ""}));
+                         testing::Values(ReadCase{"-\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{".\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{"-.\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{"abc\n", Found::noNumber, untouched, "abc\n"},
+                                         ReadCase{",5\n", Found::noNumber, untouched, ",5\n"},
+                                         ReadCase{"--5\n", Found::noNumber, untouched, "-5\n"},
+                                         ReadCase{"+-5\n", Found::noNumber, untouched, "-5\n"},
+                                         ReadCase{".e5\n", Found::noNumber, untouched, "e5\n"},
+                                         ReadCase{"e5\n", Found::noNumber, untouched, "e5\n"},
+                                         ReadCase{"1e400\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{"-1e400\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{"1e-400\n", Found::noNumber, untouched, "\n"},
+                                         ReadCase{"-", Found::endOfInput, untouched, ""},
+                                         ReadCase{"", Found::endOfInput, untouched, ""},
+                                         ReadCase{" \n\t ", Found::endOfInput, untouched, ""}));
 
 // ---- Number texts of any length ----
 
@@ -160,9 +154,9 @@ class LongNumber : public testing::TestWithParam<LongCase> {};
 
 TEST_P(LongNumber, IsReadWholeAndRoundedCorrectly) {
   const LongCase& c = GetParam();
-  std::istringstream in(c.text() + "\n");
+  std::stringbuf in(c.text() + "\n");
   double value = untouched;
-  EXPECT_EQ(console::readNumber(in, value), c.taken);
+  EXPECT_EQ(console::readNumber(in, value) == Found::number, c.taken);
   const double expected = c.taken ? c.value : untouched;
   EXPECT_EQ(value, expected);
   EXPECT_EQ(std::signbit(value), std::signbit(expected));
@@ -216,38 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"MillionDigitsOverflow", [] { return "1" + repeated(million, '0'); }, false, 0}),
     cases::byName);
 
-TEST(ReadNumber, FailsAtOnceUnlessTheStreamIsGood) {
-  for (const ios_base::iostate before : {ios_base::failbit, ios_base::eofbit, ios_base::badbit}) {
-    std::istringstream in("42\n");
-    in.setstate(before);
-    double value = untouched;
-    EXPECT_FALSE(console::readNumber(in, value));
-    EXPECT_EQ(value, untouched);
-    EXPECT_TRUE(in.fail());
-    EXPECT_EQ(rest(in), "42\n") << "nothing is consumed";
-  }
-}
-
-TEST(ReadNumber, FailedStateMakesEveryLaterReadFail) {
-  std::istringstream in("4\n2,5\n9\n");
-  double value = untouched;
-  ASSERT_TRUE(console::readNumber(in, value));
-  ASSERT_TRUE(console::readNumber(in, value));
-  EXPECT_EQ(value, 2);
-  EXPECT_FALSE(console::readNumber(in, value)) << "meets the comma";
-  EXPECT_FALSE(console::readNumber(in, value)) << "failed for good";
-  EXPECT_EQ(value, 2);
-  EXPECT_EQ(rest(in), ",5\n9\n");
-}
-
-TEST(ReadNumber, EndOfInputAfterANumberMakesLaterReadsFail) {
-  std::istringstream in("5");
-  double value = untouched;
-  ASSERT_TRUE(console::readNumber(in, value));
-  EXPECT_FALSE(console::readNumber(in, value));
-  EXPECT_EQ(value, 5);
-}
-
 // ---- Entry with recovery ----
 
 // A channel that hands out one scripted chunk per read; an empty chunk is
@@ -287,25 +249,23 @@ struct EntryCase {
 
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
-class EnterNumber : public testing::TestWithParam<EntryCase> {};
+class ReadEntry : public testing::TestWithParam<EntryCase> {};
 
-// After every entry, taken or not, the stream is good again and the next
-// entry waits for what comes next.
-TEST_P(EnterNumber, LeavesTheStreamReadyForTheNextEntry) {
+// After every entry, taken or not, the next entry waits for what comes
+// next: a failed one leaves nothing of its line behind.
+TEST_P(ReadEntry, LeavesTheInputReadyForTheNextEntry) {
   Chunks source(GetParam().chunks);
   console::InputBuffer buffer{source};
-  std::istream in{&buffer};
   double value = untouched;
   for (const Entry& entry : GetParam().entries) {
-    EXPECT_EQ(console::enterNumber(in, value), entry.taken);
+    EXPECT_EQ(console::readEntry(buffer, value), entry.taken);
     EXPECT_EQ(value, entry.value);
-    EXPECT_TRUE(in.good());
     EXPECT_EQ(source.chunksRead(), entry.chunksRead) << "chunks read by then";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, EnterNumber,
+    Entries, ReadEntry,
     testing::Values(
         EntryCase{
             "FailedEntryDropsItsLine", {"x y\n", "4\n"}, {{false, untouched, 1}, {true, 4, 2}}},

@@ -73,28 +73,19 @@ void OutputBuffer::putLong(const char* bytes, std::size_t size) {
   xsputn(bytes, static_cast<std::streamsize>(size));
 }
 
-StandardStreams::StandardStreams(InputBuffer& input, OutputBuffer& output)
-    : previousInput_(std::cin.rdbuf(&input)),
-      previousOutput_(std::cout.rdbuf(&output)),
-      previousTie_(std::cin.tie(nullptr)),
-      previousInputExceptions_(std::cin.exceptions()),
-      previousOutputExceptions_(std::cout.exceptions()) {
-  input.tie(&output);
+StandardOutput::StandardOutput(OutputBuffer& output)
+    : previous_(std::cout.rdbuf(&output)), previousExceptions_(std::cout.exceptions()) {
   // A stream operation that meets a failed channel passes the failure on
   // instead of only setting badbit.
-  std::cin.exceptions(std::ios_base::badbit);
   std::cout.exceptions(std::ios_base::badbit);
 }
 
-StandardStreams::~StandardStreams() {
-  std::cin.exceptions(previousInputExceptions_);
-  std::cout.exceptions(previousOutputExceptions_);
+StandardOutput::~StandardOutput() {
+  std::cout.exceptions(previousExceptions_);
   // Output is flushed before every wait for input, so nothing is left by
   // now that a failure could lose.
   std::cout.flush();
-  std::cin.tie(previousTie_);
-  std::cin.rdbuf(previousInput_);
-  std::cout.rdbuf(previousOutput_);
+  std::cout.rdbuf(previous_);
 }
 
 }  // namespace console

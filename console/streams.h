@@ -120,27 +120,23 @@ inline int nextByte(std::streambuf& in) {
   return Traits::eq_int_type(byte, Traits::eof()) ? endOfStream : byte;
 }
 
-// For its lifetime, std::cin and std::cout run over `input` and `output`
-// instead of the C stdio streams, and std::cout is flushed only when
-// reading std::cin must wait (std::cin's stream-level tie is lifted,
-// `input`'s takes its place). A ChannelFailure from either channel reaches
-// the caller of the stream operation. All is put back on destruction, with
-// a last flush that throws nothing.
-class StandardStreams {
+// For its lifetime, std::cout writes into `output` instead of the C
+// stdio stream, so that what the square writes there and what the console
+// writes itself come out in the order written. A ChannelFailure met by a
+// write reaches the caller of the stream operation. All is put back on
+// destruction, with a last flush that throws nothing.
+class StandardOutput {
  public:
-  StandardStreams(InputBuffer& input, OutputBuffer& output);
-  ~StandardStreams();
-  StandardStreams(const StandardStreams&) = delete;
-  StandardStreams& operator=(const StandardStreams&) = delete;
-  StandardStreams(StandardStreams&&) = delete;
-  StandardStreams& operator=(StandardStreams&&) = delete;
+  explicit StandardOutput(OutputBuffer& output);
+  ~StandardOutput();
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+  StandardOutput(StandardOutput&&) = delete;
+  StandardOutput& operator=(StandardOutput&&) = delete;
 
  private:
-  std::streambuf* previousInput_;
-  std::streambuf* previousOutput_;
-  std::ostream* previousTie_;
-  std::ios_base::iostate previousInputExceptions_;
-  std::ios_base::iostate previousOutputExceptions_;
+  std::streambuf* previous_;
+  std::ios_base::iostate previousExceptions_;
 };
 
 }  // namespace console

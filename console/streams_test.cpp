@@ -141,46 +141,38 @@ TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
   EXPECT_EQ(written, "prompt more");
 }
 
-using StandardStreams = StreamsTest;
+using StandardOutput = StreamsTest;
 
-TEST_F(StandardStreams, RedirectsAndPutsBackTheStandardStreams) {
-  std::streambuf* const in = std::cin.rdbuf();
+TEST_F(StandardOutput, RedirectsAndPutsBackStandardOutput) {
   std::streambuf* const out = std::cout.rdbuf();
   {
-    Nothing nothing;
-    console::InputBuffer input(nothing);
     console::OutputBuffer output(sink);
-    const console::StandardStreams streams(input, output);
-    EXPECT_NE(std::cin.rdbuf(), in);
+    const console::StandardOutput standard(output);
+    EXPECT_NE(std::cout.rdbuf(), out);
     std::cout << "ciao";
-    EXPECT_EQ(std::cin.tie(), nullptr);
-    EXPECT_EQ(std::cin.get(), std::char_traits<char>::eof());
-    EXPECT_EQ(written, "ciao") << "flushed before reading";
-    std::cin.clear();
+    EXPECT_EQ(written, "") << "buffered";
+    output.pubsync();
+    EXPECT_EQ(written, "ciao");
     std::cout << "!";
   }
   EXPECT_EQ(written, "ciao!") << "flushed on the way out";
-  EXPECT_EQ(std::cin.tie(), &std::cout);
-  EXPECT_EQ(std::cin.rdbuf(), in);
   EXPECT_EQ(std::cout.rdbuf(), out);
 }
 
-TEST_F(StandardStreams, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
+TEST_F(StandardOutput, AFailedChannelReachesTheCallerAndIsPutBackQuietly) {
   std::streambuf* const out = std::cout.rdbuf();
   closed = true;
   {
-    Nothing nothing;
-    console::InputBuffer input(nothing);
     console::OutputBuffer output(sink);
-    const console::StandardStreams streams(input, output);
+    const console::StandardOutput standard(output);
     std::cout << "screen";
-    EXPECT_THROW(std::cin.get(), console::ChannelFailure) << "the flush before the read";
-    std::cout << "more";
+    EXPECT_THROW(std::cout.flush(), console::ChannelFailure);
+    std::cout.clear();
+    std::cout << "more";  // dropped, and the last flush fails quietly
   }
   EXPECT_EQ(std::cout.rdbuf(), out);
   EXPECT_EQ(std::cout.exceptions(), std::ios_base::goodbit);
   std::cout.clear();
-  std::cin.clear();
 }
 
 }  // namespace

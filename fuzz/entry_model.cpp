@@ -24,7 +24,7 @@ Outcome read(std::string_view s, std::size_t at, double value) {
   std::size_t i = s.find_first_not_of(std::string_view(" \t\n\r\v\f"), at);
   if (i == std::string_view::npos) {
     out.end = s.size();
-    out.eof = out.fail = true;
+    out.eof = true;
     return out;
   }
   const std::size_t first = i;
@@ -53,10 +53,7 @@ Outcome read(std::string_view s, std::size_t at, double value) {
   errno = 0;
   const double converted = std::strtod(text.c_str(), &stop);
   const bool range = errno == ERANGE && (converted == 0.0 || std::isinf(converted));
-  if (stop == text.c_str() || range) {
-    out.fail = true;
-    return out;
-  }
+  if (stop == text.c_str() || range) return out;
   out.taken = true;
   out.value = converted;
   return out;
@@ -68,7 +65,7 @@ Outcome enter(std::string_view s, std::size_t at, double value) {
     const std::size_t line = s.find('\n', out.end);
     out.end = line == std::string_view::npos ? s.size() : line + 1;
   }
-  out.eof = out.fail = false;
+  out.eof = false;
   return out;
 }
 

@@ -1,16 +1,15 @@
 // Fuzz target for number entry: arbitrary bytes, handed to the reader in
 // small chunks, must be read exactly as the independent model of the entry
-// rules (entry_model.h) reads them: the characters consumed, the value bit for bit, and
-// the stream's state after each read.
+// rules (entry_model.h) reads them: the characters consumed, the value bit
+// for bit, and what each read found.
 //
-// The first byte picks readNumber alone or enterNumber (with its recovery)
+// The first byte picks readNumber alone or readEntry (with its recovery)
 // and the chunk sizes; the rest is the input.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <istream>
 #include <string_view>
 
 #include "chunks.h"
@@ -41,25 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   chunks::feed(input, 1 + (data[0] >> 1) % 8);
 
   console::InputBuffer buffer(chunks::source());
-  std::istream in(&buffer);
   double value = -1.5;
   std::size_t at = 0;
-  // A failed plain read is final, so one read past the first failure
-  // checks that it fails at once; entries go on to the end of input.
+  // Reads go on to the end of input, or until one takes nothing.
   for (int reads = 0; reads < 64; ++reads) {
-    const bool wasGood = in.good();
-    const model::Outcome expected = enter     ? model::enter(input, at, value)
-                                    : wasGood ? model::read(input, at, value)
-                                              : model::Outcome{at, false, value, in.eof(), true};
-    const bool taken = enter ? console::enterNumber(in, value) : console::readNumber(in, value);
+    const model::Outcome expected =
+        enter ? model::enter(input, at, value) : model::read(input, at, value);
+    bool taken = false;
+    if (enter) {
+      taken = console::readEntry(buffer, value);
+    } else {
+      const console::Found found = console::readNumber(buffer, value);
+      taken = found == console::Found::number;
+      check(found == (taken          ? console::Found::number
+                      : expected.eof ? console::Found::endOfInput
+                                     : console::Found::noNumber));
+    }
     const std::size_t consumed = chunks::handedOut() - static_cast<std::size_t>(buffer.in_avail());
     check(taken == expected.taken);
     check(sameBits(value, expected.value));
     check(consumed == expected.end);
-    check(in.eof() == expected.eof);
-    check(in.fail() == expected.fail);
+    if (consumed == at && !taken) break;
     at = consumed;
-    if (!wasGood || (enter && at == input.size() && !taken)) break;
   }
   return 0;
 }
