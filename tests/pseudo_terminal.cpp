@@ -178,9 +178,15 @@ bool PseudoTerminal::idleFor(std::chrono::milliseconds quiet) {
   return sample_ && now - std::max(stillSince_, lastOutput_) >= quiet;
 }
 
+void PseudoTerminal::watchFromNow() {
+  stillSince_ = Clock::now();
+  sample_.reset();
+}
+
 bool PseudoTerminal::waitUntil(const std::function<bool()>& done,
                                std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
+  watchFromNow();
   while (!done()) {
     if (Clock::now() >= deadline) return false;
     if (ended() || idleFor(hopeless)) {
@@ -198,6 +204,7 @@ bool PseudoTerminal::waitIdle(std::chrono::milliseconds quiet) {
     return true;
   }
   const auto deadline = Clock::now() + patience;
+  watchFromNow();
   while (!idleFor(quiet)) {
     if (Clock::now() >= deadline || ended()) return false;
     pump(10ms);
@@ -214,11 +221,14 @@ void PseudoTerminal::settle(std::chrono::milliseconds quiet) {
   }
 }
 
-std::vector<std::string> PseudoTerminal::screen() const {
+namespace {
+
+// The lines that `vterm` shows, as PseudoTerminal::screen() gives them.
+std::vector<std::string> linesOf(VTerm* vterm) {
   int rows = 0;
   int columns = 0;
-  vterm_get_size(vterm_, &rows, &columns);
-  VTermScreen* screen = vterm_obtain_screen(vterm_);
+  vterm_get_size(vterm, &rows, &columns);
+  VTermScreen* screen = vterm_obtain_screen(vterm);
   std::vector<std::string> lines;
   for (int row = 0; row < rows; ++row) {
     std::string text;
@@ -236,6 +246,27 @@ std::vector<std::string> PseudoTerminal::screen() const {
     lines.push_back(text);
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> PseudoTerminal::screen() const { return linesOf(vterm_); }
+
+Rendering render(std::string_view bytes, int rows, int columns) {
+  VTerm* const vterm = vterm_new(rows, columns);
+  vterm_set_utf8(vterm, 1);
+  vterm_screen_reset(vterm_obtain_screen(vterm), 1);
+  std::string sent;
+  for (const char c : bytes) {
+    if (c == '\n') sent += '\r';
+    sent += c;
+  }
+  vterm_input_write(vterm, sent.data(), sent.size());
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &position);
+  Rendering rendering{linesOf(vterm), {position.row + 1, position.col + 1}};
+  vterm_free(vterm);
+  return rendering;
 }
 
 std::string PseudoTerminal::line(int row) const {
@@ -262,6 +293,7 @@ pid_t PseudoTerminal::foreground() const { return ::tcgetpgrp(master_); }
 
 std::optional<int> PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
+  watchFromNow();
   while (!ended()) {
     // Asleep in its wait, with nothing more to write, it will not exit.
     if (Clock::now() >= deadline || idleFor(hopeless)) break;

@@ -100,6 +100,10 @@ class PseudoTerminal {
   // stopped or dead: nothing will happen there until the test acts. Asks
   // /proc at most every `sampleGap`, so that waiting costs little.
   bool idleFor(std::chrono::milliseconds quiet);
+  // Starts idleFor's watch anew: what the test did just before (a key, a
+  // signal) may not have reached the session yet, so no quiet seen before
+  // it counts.
+  void watchFromNow();
   // Whether the command has ended; reaps it the first time.
   bool ended();
 
@@ -122,5 +126,14 @@ class PseudoTerminal {
 
 // Text as a terminal lays it out: a tab moves to the next multiple of 8.
 std::string expandTabs(std::string_view text);
+
+// What a terminal of `rows` by `columns` shows once it is sent `bytes`
+// from empty, with each line feed taken as the terminal's output takes it
+// (a carriage return first): an oracle of how a terminal wraps text.
+struct Rendering {
+  std::vector<std::string> lines;  // as PseudoTerminal::screen() gives them
+  std::pair<int, int> cursor;      // row and column, counted from 1
+};
+Rendering render(std::string_view bytes, int rows, int columns);
 
 }  // namespace e2e
