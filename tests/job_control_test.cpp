@@ -323,7 +323,7 @@ TEST_F(FromBash, StartedInTheBackgroundWaitsStoppedForFg) {
 // it finds then are the editor's, not the user's, so it reads them only
 // once it is in the foreground.
 TEST_F(FromBash, StartedLaterInTheBackgroundTakesTheUsersModesAfterFg) {
-  startInTheBackgroundThenFg("(sleep 0.2; exec" + programCommandLine() + ") &");
+  startInTheBackgroundThenFg("(sleep 0.2; exec " + programCommandLine() + ") &");
   enterASideAndQuit();
 }
 

@@ -104,7 +104,7 @@ TEST(GoneTerminal, EndsAProgramFedByAPipe) {
 
 TEST(SmallStack, SessionRunsIn64KiB) {
   SKIP_ON_WINDOWS("POSIX resource limits");
-  PseudoTerminal term({"/bin/sh", "-c", "ulimit -s 64 && exec" + programCommandLine()});
+  PseudoTerminal term({"/bin/sh", "-c", "ulimit -s 64 && exec " + programCommandLine()});
   ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));

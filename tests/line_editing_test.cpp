@@ -237,7 +237,7 @@ TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
   const int file = ::mkstemp(path);
   ASSERT_GE(file, 0);
   ::close(file);
-  PseudoTerminal term({"/bin/sh", "-c", "exec" + programCommandLine() + " >" + path});
+  PseudoTerminal term({"/bin/sh", "-c", "exec " + programCommandLine() + " >" + path});
   ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
   term.type("i37");
   EXPECT_TRUE(term.waitUntil([&] { return term.output().find("37") != std::string::npos; }))

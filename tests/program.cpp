@@ -32,7 +32,10 @@ bool windowsBuild() {
 
 std::string programCommandLine() {
   std::string line;
-  for (const std::string& word : programCommand()) line += " '" + word + "'";
+  for (const std::string& word : programCommand()) {
+    if (!line.empty()) line += ' ';
+    line += "'" + word + "'";
+  }
   return line;
 }
 

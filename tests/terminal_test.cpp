@@ -304,7 +304,7 @@ TEST(UnsetTerm, ClearsWithTheEraseSequences) {
 // Keys from a pipe, screens on a terminal: the screen is cleared, not fed.
 TEST(PipedKeysOnATerminal, DrawTheScreenAndEndWithTheInput) {
   e2e::PseudoTerminal term(
-      {"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec" + programCommandLine()});
+      {"/bin/sh", "-c", "printf 'i2.5\\ni3\\n' | exec " + programCommandLine()});
   EXPECT_TRUE(exitsWith(term, 0)) << "the end of input ends the program";
   EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("3", "9", "12"); }));
   EXPECT_EQ(term.output().find('\f'), std::string::npos);
