@@ -87,19 +87,19 @@ bool is(int key, Byte c) { return key == c; }
 // Where a lead written from the start of a row leaves the cursor on a
 // terminal that wraps at `width` columns: what stands on its last row,
 // tabs as blanks, and its columns there. A character that would pass the
-// last column goes to the next row; one that reaches it leaves the wrap
-// pending until the next character, as terminals defer it.
+// last column goes to the next row.
 struct LeadLayout {
   std::string lastRow;
   int columns = 0;
-  bool wrapPending = false;
-  bool wrapped = false;
+  bool wrapped = false;  // onto more than one row
 };
 
 // Whether the line goes on the row below the lead, as it does where the
-// lead leaves its wrap pending or too little room on its last row.
+// lead leaves too little room on its last row. A lead that fills its last
+// row leaves the cursor there, the terminal's wrap pending until the next
+// character: that row has no room at all.
 bool belowLead(const LeadLayout& layout, int width) {
-  return layout.wrapPending || (layout.columns > 0 && width - 1 - layout.columns < fewestColumns);
+  return layout.columns > 0 && width - 1 - layout.columns < fewestColumns;
 }
 
 LeadLayout layOut(std::string_view lead, int width) {
@@ -110,7 +110,6 @@ LeadLayout layOut(std::string_view lead, int width) {
     at += length;
     if (character[0] == '\t') {
       // A tab moves to the next stop, or to the last column, and wraps nothing.
-      if (layout.wrapPending) continue;
       const int stop = std::min(nextTabStop(layout.columns), width - 1);
       layout.lastRow.append(static_cast<std::size_t>(std::max(0, stop - layout.columns)), ' ');
       layout.columns = std::max(layout.columns, stop);
@@ -118,15 +117,13 @@ LeadLayout layOut(std::string_view lead, int width) {
     }
     if (isControl(byteOf(character[0]))) continue;
     const int columns = characterColumns(character, 0);
-    if (columns > 0 && (layout.wrapPending || layout.columns + columns > width)) {
+    if (columns > 0 && layout.columns + columns > width) {
       layout.lastRow.clear();
       layout.columns = 0;
-      layout.wrapPending = false;
       layout.wrapped = true;
     }
     layout.lastRow += character;
     layout.columns += columns;
-    if (layout.columns >= width) layout.wrapPending = true;
   }
   return layout;
 }
