@@ -1,6 +1,9 @@
 #include "line_editor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "unicode_width.h"
 
@@ -16,6 +19,20 @@ bool isContinuation(Byte c) { return (c & 0xc0U) == 0x80U; }
 bool isControl(Byte c) { return c < 0x20 || c == 0x7f; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isPrintable(Byte c) { return c >= 0x20 && c < 0x7f; }
+
+// Whether the eight bytes at `bytes` are all printable ASCII, tested at
+// once: each below 0x80, at least 0x20 (adding 0x60 sets its top bit) and
+// not 0x7F (adding 1 leaves its top bit clear); below 0x80, no addition
+// carries into the next byte.
+bool allPrintable(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  constexpr std::uint64_t tops = 0x8080808080808080U;
+  return (word & tops) == 0 && ((word + 0x6060606060606060U) & tops) == tops &&
+         ((word + 0x0101010101010101U) & tops) == 0;
+}
 
 // The continuation bytes that a UTF-8 lead byte announces; 0 for ASCII and
 // for every byte that leads no character.
@@ -153,6 +170,7 @@ void LineEditor::placeRow(std::string_view lead, int columns, std::string& scree
   leadShown_ = rowOfItsOwn_ ? std::string() : std::move(layout.lastRow);
   leadColumns_ = rowOfItsOwn_ ? 0 : layout.columns;
   shownFrom_ = 0;
+  shownTo_ = 0;
   drawnColumns_ = 0;
   if (rowOfItsOwn_ && settings_.echo) screen += "\r\n";
 }
@@ -415,6 +433,7 @@ bool LineEditor::isMarkAt(std::size_t at) const {
 
 std::size_t LineEditor::unitAfter(std::size_t at) const {
   if (at >= line_.size()) return line_.size();
+  if (isPlainAt(at)) return at + 1;
   std::size_t end = at + characterLength(line_, at);
   if (isControl(byteOf(line_[at]))) return end;  // shown as ^X: no mark goes with it
   while (end < line_.size() && isMarkAt(end)) end += characterLength(line_, end);
@@ -422,6 +441,7 @@ std::size_t LineEditor::unitAfter(std::size_t at) const {
 }
 
 std::size_t LineEditor::unitBefore(std::size_t at) const {
+  if (byteOf(line_[at - 1]) < 0x80) return at - 1;  // ASCII, which no mark is
   std::size_t start = characterBefore(at);
   while (start > 0 && isMarkAt(start)) {
     const std::size_t before = characterBefore(start);
@@ -440,31 +460,59 @@ int LineEditor::unitColumns(std::size_t at, int column) const {
   return characterColumns(line_, at);
 }
 
-// Columns of the line from `from` to `to` (unit starts), as drawn from the
-// row's first column after the lead; past `limit`, some count above it.
-int LineEditor::columnsOf(std::size_t from, std::size_t to, int limit) const {
-  int columns = 0;
-  for (std::size_t at = from; at < to && columns <= limit;) {
-    const std::size_t next = unitAfter(at);
-    columns += unitColumns(at, leadColumns_ + columns);
-    at = next;
-  }
-  return columns;
-}
-
 // The end of the units from `from` that fit in `limit` columns, and their
 // columns.
 LineEditor::Fit LineEditor::fitFrom(std::size_t from, int limit) const {
   Fit fit{from, 0};
-  while (fit.end < line_.size()) {
+  while (fit.end < line_.size() && fit.columns < limit) {
+    const std::size_t plain = plainRun(fit.end, static_cast<std::size_t>(limit - fit.columns));
+    if (plain > 0) {  // the common case, a byte a column
+      fit = {fit.end + plain, fit.columns + static_cast<int>(plain)};
+      continue;
+    }
     const int columns = fit.columns + unitColumns(fit.end, leadColumns_ + fit.columns);
-    if (columns > limit) break;
+    if (columns > limit) return fit;
     fit = {unitAfter(fit.end), columns};
+  }
+  // Units of no width go with the row that reaches the limit.
+  while (fit.end < line_.size() && !isPlainAt(fit.end) &&
+         unitColumns(fit.end, leadColumns_ + fit.columns) == 0) {
+    fit.end = unitAfter(fit.end);
   }
   return fit;
 }
 
+// How many bytes of printable ASCII begin at `at`, up to `most`: each a
+// column (a mark after the last takes none of its own).
+std::size_t LineEditor::plainRun(std::size_t at, std::size_t most) const {
+  const std::size_t end = std::min(line_.size(), at + most);
+  std::size_t next = at;
+  while (next + 8 <= end && allPrintable(line_.data() + next)) next += 8;
+  while (next < end && isPrintable(byteOf(line_[next]))) ++next;
+  return next - at;
+}
+
+// How many bytes of printable ASCII end at `at`, up to `most`: each a unit
+// of one column, as the unit before them ends at a unit's start.
+std::size_t LineEditor::plainRunBefore(std::size_t at, int most) const {
+  std::size_t start = at;
+  const std::size_t stop = at - std::min(at, static_cast<std::size_t>(std::max(0, most)));
+  while (start >= stop + 8 && allPrintable(line_.data() + start - 8)) start -= 8;
+  while (start > stop && isPrintable(byteOf(line_[start - 1]))) --start;
+  return at - start;
+}
+
+bool LineEditor::isPlainAt(std::size_t at) const {
+  return isPrintable(byteOf(line_[at])) && (at + 1 == line_.size() || byteOf(line_[at + 1]) < 0x80);
+}
+
 void LineEditor::appendShown(std::size_t from, std::size_t to, std::string& screen) const {
+  const auto first = line_.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto last = line_.begin() + static_cast<std::ptrdiff_t>(to);
+  if (std::none_of(first, last, [](char c) { return isControl(byteOf(c)); })) {
+    screen.append(first, last);  // shown as it is
+    return;
+  }
   int column = leadColumns_;
   for (std::size_t at = from; at < to;) {
     const std::size_t next = unitAfter(at);
@@ -475,31 +523,60 @@ void LineEditor::appendShown(std::size_t from, std::size_t to, std::string& scre
   }
 }
 
-// Chooses the first unit on the row, so that the cursor is in view: the
-// line from its start where it all fits; else, once the cursor has left
-// the row, the row scrolled to show before it two thirds of the room when
-// the cursor went left or `scroll` is by a third, the whole room otherwise.
-void LineEditor::placeView(Scroll scroll) {
+// Chooses the first unit on the row, so that the cursor is in view, and
+// returns what of the line fits on the row from there: the line from its
+// start where it all fits; else, once the cursor has left the row, the row
+// scrolled to show before it two thirds of the room when the cursor went
+// left or `scroll` is by a third, the whole room otherwise. Each step
+// scans at most a row's worth of the line.
+LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   const int room = this->room();
-  if (fitFrom(0, room).end == line_.size()) {
-    shownFrom_ = 0;
-    return;
+  const Fit fit = fitFrom(shownFrom_, room);
+  std::optional<Fit> fromStart;
+  if (shownFrom_ > 0 && fit.end == line_.size()) {
+    fromStart = fitFrom(0, room);
+    if (fromStart->end == line_.size()) {
+      shownFrom_ = 0;
+      return *fromStart;
+    }
   }
   const bool right = shownFrom_ < cursor_;
-  if (right && columnsOf(shownFrom_, cursor_, room) <= room) return;
-  if (shownFrom_ == cursor_ && shownFrom_ == 0) return;
+  if (right && cursor_ <= fit.end) return fit;
+  if (shownFrom_ == cursor_ && shownFrom_ == 0) return fit;
+  if (cursor_ == 0) {
+    shownFrom_ = 0;
+    return fromStart ? *fromStart : fitFrom(0, room);
+  }
   const int before = right && scroll == Scroll::least ? room : room - room / 3;
   std::size_t from = cursor_;
   int columns = 0;
+  bool exact = true;  // no tab passed, whose width depends on where it lands
   while (from > 0) {
+    if (const std::size_t plain = plainRunBefore(from, before - columns); plain > 0) {
+      from -= plain;
+      columns += static_cast<int>(plain);
+      continue;
+    }
     const std::size_t start = unitBefore(from);
-    // A tab's width depends on where it lands: count it at its widest.
-    columns += line_[start] == '\t' ? tabStop : unitColumns(start, 0);
-    if (columns > before) break;
+    const bool tab = line_[start] == '\t';
+    const int width = tab ? tabStop : unitColumns(start, 0);  // a tab at its widest
+    if (columns + width > before) break;
+    columns += width;
+    exact = exact && !tab;
     from = start;
   }
-  while (columnsOf(from, cursor_, room) > room) from = unitAfter(from);
-  shownFrom_ = from;
+  if (exact && cursor_ == line_.size()) {  // the row ends with the line
+    shownFrom_ = from;
+    return {cursor_, columns};
+  }
+  for (;;) {
+    const Fit shown = fitFrom(from, room);
+    if (cursor_ <= shown.end) {
+      shownFrom_ = from;
+      return shown;
+    }
+    from = unitAfter(from);
+  }
 }
 
 // Draws the whole row: the lead, as much of the line as fits, blanks over
@@ -507,8 +584,7 @@ void LineEditor::placeView(Scroll scroll) {
 // writing the row again up to it.
 void LineEditor::redraw(std::string& screen, Scroll scroll) {
   if (!settings_.echo) return;
-  placeView(scroll);
-  const Fit shown = fitFrom(shownFrom_, room());
+  const Fit shown = placeView(scroll);
   screen += '\r';
   screen += leadShown_;
   appendShown(shownFrom_, shown.end, screen);
@@ -520,23 +596,20 @@ void LineEditor::redraw(std::string& screen, Scroll scroll) {
     appendShown(shownFrom_, cursor_, screen);
   }
   drawnColumns_ = shown.columns;
+  shownTo_ = shown.end;
 }
 
-// After a character was inserted at `start`: at the end of a row that has
-// room for it, the character alone (a mark goes into the cell before);
-// anywhere else, the whole row.
+// After a character was inserted at `start`: where it ends the line and
+// the row showed the line up to it, with room for it, the character alone
+// (a mark goes into the cell before); anywhere else, the whole row.
 void LineEditor::showChange(std::size_t start, std::string& screen) {
   if (!settings_.echo) return;
-  if (cursor_ == line_.size() && start >= shownFrom_) {
-    const std::size_t unit = unitBefore(cursor_);
-    const int before = columnsOf(shownFrom_, unit, room());
-    const int after = before + unitColumns(unit, leadColumns_ + before);
-    const bool mark = unit < start;
-    if (unit >= shownFrom_ &&
-        (mark ? after == drawnColumns_ : before == drawnColumns_ && after <= room())) {
-      appendUnit(std::string_view(line_).substr(start), after - before, settings_.echoControl,
-                 screen);
-      drawnColumns_ = after;
+  if (cursor_ == line_.size() && shownTo_ == start) {
+    const int width = unitColumns(start, leadColumns_ + drawnColumns_);
+    if (drawnColumns_ + width <= room()) {
+      appendUnit(std::string_view(line_).substr(start), width, settings_.echoControl, screen);
+      drawnColumns_ += width;
+      shownTo_ = cursor_;
       return;
     }
   }

@@ -119,10 +119,12 @@ class LineEditor {
   // Drawing.
   [[nodiscard]] int room() const;
   [[nodiscard]] int unitColumns(std::size_t at, int column) const;
-  [[nodiscard]] int columnsOf(std::size_t from, std::size_t to, int limit) const;
   [[nodiscard]] Fit fitFrom(std::size_t from, int limit) const;
+  [[nodiscard]] bool isPlainAt(std::size_t at) const;
+  [[nodiscard]] std::size_t plainRun(std::size_t at, std::size_t most) const;
+  [[nodiscard]] std::size_t plainRunBefore(std::size_t at, int most) const;
   void appendShown(std::size_t from, std::size_t to, std::string& screen) const;
-  void placeView(Scroll scroll);
+  Fit placeView(Scroll scroll);
   void redraw(std::string& screen, Scroll scroll = Scroll::least);
   void showChange(std::size_t start, std::string& screen);
 
@@ -141,6 +143,7 @@ class LineEditor {
   int leadColumns_ = 0;    // the columns of leadShown_
   int columns_ = 80;
   std::size_t shownFrom_ = 0;  // the first byte of the line on the row
+  std::size_t shownTo_ = 0;    // and the byte after the last
   int drawnColumns_ = 0;       // what the row shows of the line, in columns
   bool rowOfItsOwn_ = false;   // the line stands on the row below the lead's last
   bool leadWrapped_ = false;   // the terminal wrapped the lead onto more than one row

@@ -223,9 +223,8 @@ struct EditCase {
   Outcome outcome = Outcome::editing;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name << ": " << testing::PrintToString(c.keys);
-}
+// The name alone: ctest names each case by it, and its keys may not be ASCII.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Edit : public testing::TestWithParam<EditCase> {};
 
@@ -383,9 +382,7 @@ struct WindowCase {
   std::pair<int, int> cursor;     // row and column
 };
 
-void PrintTo(const WindowCase& c, std::ostream* os) {
-  *os << c.name << ": " << c.columns << " columns, " << testing::PrintToString(c.keys);
-}
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class Window : public testing::TestWithParam<WindowCase> {};
 
@@ -431,6 +428,11 @@ INSTANTIATE_TEST_SUITE_P(
                    repeated(rocket, 10),
                    {"        inserisci il", " nuovo lato :", repeated(rocket, 6)},
                    {2, 12}},
+        WindowCase{"TwentyColumnsShowEmojiFromTheStart",
+                   20,
+                   repeated(rocket, 10) + "\x1b[H",
+                   {"        inserisci il", " nuovo lato :", repeated(rocket, 9)},
+                   {2, 0}},
         WindowCase{"TenColumns",
                    10,
                    "12",

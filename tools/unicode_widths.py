@@ -144,6 +144,7 @@ constexpr Run runs[] = {{
 const char* const unicodeVersion = "{version}";
 
 int columnsOf(char32_t code) {{
+  if (code < runs[0].first) return 1;  // Latin, at once
   const auto* const after =
       std::upper_bound(std::begin(runs), std::end(runs), code,
                        [](char32_t c, const Run& run) {{ return c < run.first; }});
