@@ -530,11 +530,11 @@ void LineEditor::appendShown(std::size_t from, std::size_t to, std::string& scre
 // left or `scroll` is by a third, the whole room otherwise. Each step
 // scans at most a row's worth of the line.
 LineEditor::Fit LineEditor::placeView(Scroll scroll) {
-  const int room = this->room();
-  const Fit fit = fitFrom(shownFrom_, room);
+  const int space = room();
+  const Fit fit = fitFrom(shownFrom_, space);
   std::optional<Fit> fromStart;
   if (shownFrom_ > 0 && fit.end == line_.size()) {
-    fromStart = fitFrom(0, room);
+    fromStart = fitFrom(0, space);
     if (fromStart->end == line_.size()) {
       shownFrom_ = 0;
       return *fromStart;
@@ -545,9 +545,9 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   if (shownFrom_ == cursor_ && shownFrom_ == 0) return fit;
   if (cursor_ == 0) {
     shownFrom_ = 0;
-    return fromStart ? *fromStart : fitFrom(0, room);
+    return fromStart ? *fromStart : fitFrom(0, space);
   }
-  const int before = right && scroll == Scroll::least ? room : room - room / 3;
+  const int before = right && scroll == Scroll::least ? space : space - space / 3;
   std::size_t from = cursor_;
   int columns = 0;
   bool exact = true;  // no tab passed, whose width depends on where it lands
@@ -570,7 +570,7 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
     return {cursor_, columns};
   }
   for (;;) {
-    const Fit shown = fitFrom(from, room);
+    const Fit shown = fitFrom(from, space);
     if (cursor_ <= shown.end) {
       shownFrom_ = from;
       return shown;

@@ -6,6 +6,8 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -47,10 +49,10 @@ constexpr KnownDifference glibcDifferences[] = {
 };
 
 bool isKnownDifference(char32_t code) {
-  for (const KnownDifference& difference : glibcDifferences) {
-    if (code >= difference.first && code <= difference.last) return true;
-  }
-  return false;
+  return std::any_of(std::begin(glibcDifferences), std::end(glibcDifferences),
+                     [code](const KnownDifference& difference) {
+                       return code >= difference.first && code <= difference.last;
+                     });
 }
 
 // A UTF-8 locale for this thread alone, as the C library has one, put back
