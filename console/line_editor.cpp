@@ -463,21 +463,21 @@ int LineEditor::unitColumns(std::size_t at, int column) const {
 // The end of the units from `from` that fit in `limit` columns, and their
 // columns.
 LineEditor::Fit LineEditor::fitFrom(std::size_t from, int limit) const {
-  Fit fit{from, 0};
+  Fit fit{from, 0, true};
   while (fit.end < line_.size() && fit.columns < limit) {
     const std::size_t plain = plainRun(fit.end, static_cast<std::size_t>(limit - fit.columns));
     if (plain > 0) {  // the common case, a byte a column
-      fit = {fit.end + plain, fit.columns + static_cast<int>(plain)};
+      fit = {fit.end + plain, fit.columns + static_cast<int>(plain), fit.plain};
       continue;
     }
     const int columns = fit.columns + unitColumns(fit.end, leadColumns_ + fit.columns);
     if (columns > limit) return fit;
-    fit = {unitAfter(fit.end), columns};
+    fit = {unitAfter(fit.end), columns, false};
   }
   // Units of no width go with the row that reaches the limit.
   while (fit.end < line_.size() && !isPlainAt(fit.end) &&
          unitColumns(fit.end, leadColumns_ + fit.columns) == 0) {
-    fit.end = unitAfter(fit.end);
+    fit = {unitAfter(fit.end), fit.columns, false};
   }
   return fit;
 }
@@ -506,10 +506,13 @@ bool LineEditor::isPlainAt(std::size_t at) const {
   return isPrintable(byteOf(line_[at])) && (at + 1 == line_.size() || byteOf(line_[at + 1]) < 0x80);
 }
 
-void LineEditor::appendShown(std::size_t from, std::size_t to, std::string& screen) const {
+// Draws the line from `from` to `to`, which is `plain` where known to be
+// printable ASCII alone.
+void LineEditor::appendShown(std::size_t from, std::size_t to, bool plain,
+                             std::string& screen) const {
   const auto first = line_.begin() + static_cast<std::ptrdiff_t>(from);
   const auto last = line_.begin() + static_cast<std::ptrdiff_t>(to);
-  if (std::none_of(first, last, [](char c) { return isControl(byteOf(c)); })) {
+  if (plain || std::none_of(first, last, [](char c) { return isControl(byteOf(c)); })) {
     screen.append(first, last);  // shown as it is
     return;
   }
@@ -551,12 +554,14 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   std::size_t from = cursor_;
   int columns = 0;
   bool exact = true;  // no tab passed, whose width depends on where it lands
+  bool plain = true;
   while (from > 0) {
     if (const std::size_t plain = plainRunBefore(from, before - columns); plain > 0) {
       from -= plain;
       columns += static_cast<int>(plain);
       continue;
     }
+    plain = false;
     const std::size_t start = unitBefore(from);
     const bool tab = line_[start] == '\t';
     const int width = tab ? tabStop : unitColumns(start, 0);  // a tab at its widest
@@ -567,7 +572,7 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   }
   if (exact && cursor_ == line_.size()) {  // the row ends with the line
     shownFrom_ = from;
-    return {cursor_, columns};
+    return {cursor_, columns, plain};
   }
   for (;;) {
     const Fit shown = fitFrom(from, space);
@@ -587,13 +592,13 @@ void LineEditor::redraw(std::string& screen, Scroll scroll) {
   const Fit shown = placeView(scroll);
   screen += '\r';
   screen += leadShown_;
-  appendShown(shownFrom_, shown.end, screen);
+  appendShown(shownFrom_, shown.end, shown.plain, screen);
   const bool blanked = drawnColumns_ > shown.columns;
   if (blanked) screen.append(static_cast<std::size_t>(drawnColumns_ - shown.columns), ' ');
   if (blanked || cursor_ != shown.end) {
     screen += '\r';
     screen += leadShown_;
-    appendShown(shownFrom_, cursor_, screen);
+    appendShown(shownFrom_, cursor_, shown.plain, screen);
   }
   drawnColumns_ = shown.columns;
   shownTo_ = shown.end;

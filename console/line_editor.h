@@ -99,8 +99,9 @@ class LineEditor {
   // that shows it, or a third of the room, for typing on.
   enum class Scroll { least, third };
   struct Fit {
-    std::size_t end;  // of the units that fit
-    int columns;      // that they take
+    std::size_t end;     // of the units that fit
+    int columns;         // that they take
+    bool plain = false;  // all printable ASCII, drawn as it is
   };
   enum class Action { left, right, home, end, deleteAtCursor, up, down, none };
 
@@ -123,7 +124,7 @@ class LineEditor {
   [[nodiscard]] bool isPlainAt(std::size_t at) const;
   [[nodiscard]] std::size_t plainRun(std::size_t at, std::size_t most) const;
   [[nodiscard]] std::size_t plainRunBefore(std::size_t at, int most) const;
-  void appendShown(std::size_t from, std::size_t to, std::string& screen) const;
+  void appendShown(std::size_t from, std::size_t to, bool plain, std::string& screen) const;
   Fit placeView(Scroll scroll);
   void redraw(std::string& screen, Scroll scroll = Scroll::least);
   void showChange(std::size_t start, std::string& screen);
