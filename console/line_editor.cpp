@@ -119,6 +119,7 @@ bool belowLead(const LeadLayout& layout, int width) {
   return layout.columns > 0 && width - 1 - layout.columns < fewestColumns;
 }
 
+// Lays `lead` out as a terminal `width` columns wide shows it.
 LeadLayout layOut(std::string_view lead, int width) {
   LeadLayout layout;
   for (std::size_t at = 0; at < lead.size();) {

@@ -26,12 +26,14 @@ struct LineSettings {
 // row of the terminal: bytes in, the screen's bytes out. The row holds
 // what the terminal shows of the lead (the prompt, already written, as the
 // terminal wrapped it) and then as much of the line as fits before the
-// last column; a longer line scrolls sideways, by a third of the room at a
-// time, to keep the cursor in view. Where the lead leaves too little room
-// on its last row, the line takes the row below. It draws with printable
-// text, blanks and "\r", and "\r\n" to take that row, nothing else, so that
-// it works on every terminal, a dumb one included, and it never writes in
-// the last column, where a terminal's deferred wrap would move the cursor.
+// last column; a longer line scrolls sideways to keep the cursor in view,
+// by a third of the room at a time as it is typed. Where the lead leaves
+// fewer than 10 columns on its last row, the line takes the row below. It
+// draws with printable text, blanks and "\r", and "\r\n" to take that row,
+// nothing else, so that it works on every terminal, a dumb one included,
+// and it never writes in the last column, where a terminal's deferred
+// wrap would move the cursor. A key costs the same on the longest line as
+// on a short one: it scans no more than the row.
 //
 // Printable bytes are inserted at the cursor. A unit, for erasing and for
 // moving, is a UTF-8 character with the zero-width marks that follow it
