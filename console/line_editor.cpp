@@ -555,14 +555,14 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   std::size_t from = cursor_;
   int columns = 0;
   bool exact = true;  // no tab passed, whose width depends on where it lands
-  bool plain = true;
+  bool allPlain = true;
   while (from > 0) {
     if (const std::size_t plain = plainRunBefore(from, before - columns); plain > 0) {
       from -= plain;
       columns += static_cast<int>(plain);
       continue;
     }
-    plain = false;
+    allPlain = false;
     const std::size_t start = unitBefore(from);
     const bool tab = line_[start] == '\t';
     const int width = tab ? tabStop : unitColumns(start, 0);  // a tab at its widest
@@ -573,7 +573,7 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
   }
   if (exact && cursor_ == line_.size()) {  // the row ends with the line
     shownFrom_ = from;
-    return {cursor_, columns, plain};
+    return {cursor_, columns, allPlain};
   }
   for (;;) {
     const Fit shown = fitFrom(from, space);

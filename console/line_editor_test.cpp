@@ -341,8 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(38, ' ') + "1234567", 45},
         EditCase{"TabInTheMiddleMovesWithItsColumn", "15\x1b[D\t", "1\t5", "1     5", 6},
         // Widths: each character takes the columns that Unicode gives it.
-        EditCase{"FourByteEmojiTakesTwoColumns", rocket + rocket + "5", rocket + rocket + "5",
-                 rocket + rocket + "5", 5},
+        EditCase{"FourByteEmojiDeletedLeavesNoCell", rocket + rocket + "5\x1b[H\x1b[3~",
+                 rocket + "5", rocket + "5", 0},
         EditCase{"WideCharactersTakeTwoColumnsToMoveOver", sun + book + "\x1b[D" + "5",
                  sun + "5" + book, sun + "5" + book, 3},
         EditCase{"KillLeavesNoCellOfWideCharacters", repeated(check, 4) + "\x15" + "7", "7", "7",
