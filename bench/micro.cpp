@@ -1,14 +1,20 @@
 // Micro-benchmarks: the number reader and the screen, each beside what the
-// toolchain offers for the same job.
+// toolchain offers for the same job; the line editor's keys on a short line
+// and on the longest.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "entry.h"
+#include "line_editor.h"
 #include "quadrato.h"
 #include "screen.h"
 
@@ -67,6 +73,84 @@ void snprintfScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(snprintfScreen);
+
+// A key of the line editor, on an 80-column terminal after the program's
+// prompt: `before` brings the line to the state the key is pressed in,
+// `undo` brings it back there afterwards, untimed.
+struct EditorKey {
+  const char* name;
+  std::string before;
+  std::string key;
+  std::string undo;
+};
+
+// A line of `length` bytes of `text` over again, whole characters only,
+// with digits to make up the length.
+std::string lineOf(std::size_t length, std::string_view text) {
+  std::string line;
+  while (line.size() + text.size() <= length) line += text;
+  while (line.size() < length) line += '7';
+  return line;
+}
+
+std::vector<EditorKey> editorKeys(std::size_t length, std::string_view text) {
+  const std::string line = lineOf(length, text);
+  std::string toTheMiddle;
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+  for (std::size_t at = 0; at < characters / 2; ++at) toTheMiddle += "\x1b[D";
+  return {
+      // The last digit typed is the key.
+      {"typed at the end", lineOf(length - 1, text), "5", "\x7f"},
+      {"left in the middle", line + toTheMiddle, "\x1b[D", "\x1b[C"},
+      {"Home", line, "\x1b[H", "\x1b[F"},
+      {"End", line + "\x1b[H", "\x1b[F", "\x1b[H"},
+  };
+}
+
+void type(console::LineEditor& editor, std::string_view keys, std::string& screen) {
+  for (const char c : keys) editor.take(c, screen);
+}
+
+// Editors in the key's state, each typed into as a user would (so each
+// line has the storage that typing gave it); the time of the key alone
+// over all of them (an iteration's), and the bytes it writes. Arguments: the line's length,
+// the key (editorKeys), and whether the line is digits or a mix of widths.
+void editorKey(benchmark::State& state) {
+  constexpr std::size_t editors = 32;
+  const auto length = static_cast<std::size_t>(state.range(0));
+  const EditorKey key = editorKeys(
+      length, state.range(2) != 0 ? "1\xc3\xa9\xe6\x97\xa5\xf0\x9f\x9a\x80"
+                                  : "0123456789")[static_cast<std::size_t>(state.range(1))];
+  const std::string lead = "\tinserisci il nuovo lato : ";
+  std::vector<console::LineEditor> typed(editors, console::LineEditor(console::LineSettings{}));
+  std::string screen;
+  for (console::LineEditor& editor : typed) {
+    editor.begin(lead, 80, screen);
+    type(editor, key.before, screen);
+  }
+  screen.clear();
+  type(typed.front(), key.key, screen);
+  const auto bytes = static_cast<double>(screen.size());
+  type(typed.front(), key.undo, screen);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (console::LineEditor& editor : typed) {
+      screen.clear();
+      type(editor, key.key, screen);
+      benchmark::DoNotOptimize(screen.data());
+    }
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    for (console::LineEditor& editor : typed) type(editor, key.undo, screen);
+  }
+  state.counters["bytes"] = bytes;
+  state.counters["keys"] = editors;  // in each iteration's time
+  state.SetLabel(key.name);
+}
+BENCHMARK(editorKey)
+    ->ArgsProduct({{10, console::LineEditor::maxLine}, {0, 1, 2, 3}, {0, 1}})
+    ->UseManualTime();
 
 }  // namespace
 

@@ -107,7 +107,9 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
   assert(count > LineEditor::maxLine && "a line and its end fit");
   // A line after the entry's first stands on a row of its own: the first
   // held only blanks, which the entry skipped.
-  editor_.begin(lineAsked_ ? std::string_view() : promptRow_, terminal_.columns());
+  echoed_.clear();
+  editor_.begin(lineAsked_ ? std::string_view() : promptRow_, terminal_.columns(), echoed_);
+  echo(echoed_);
   lineAsked_ = true;
   for (;;) {
     std::cout.flush();
@@ -132,8 +134,12 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
         redrawEntry();
         break;
       case Terminal::Typed::Kind::resized:
-        editor_.resize(terminal_.columns(), echoed_);
-        echo(echoed_);
+        // A row that the terminal may have wrapped again is drawn anew with all before it.
+        if (editor_.resize(terminal_.columns(), echoed_)) {
+          echo(echoed_);
+        } else {
+          redrawEntry();
+        }
         break;
       case Terminal::Typed::Kind::timedOut:
         editor_.sequenceTimedOut();

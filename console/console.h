@@ -47,8 +47,9 @@ class Key {
 //
 // The console draws again what it drew itself: after a stop and resume,
 // the last page and, during an entry, the prompt and the line being typed
-// with its cursor; after a resize, the page at the menu and the prompt's
-// row during an entry.
+// with its cursor; after a resize, the page at the menu, and during an
+// entry the line's row, or the whole entry where the terminal may have
+// wrapped its rows anew.
 class Console : private Source {
  public:
   explicit Console(Terminal& terminal);

@@ -37,9 +37,11 @@ struct Step {
   What what = What::keys;
   std::string text{};
   Kind event = Kind::key;
+  int columns = 0;  // the terminal's width from a resize on
 
   static Step typed(std::string text) { return {What::keys, std::move(text)}; }
   static Step line(std::string text) { return {What::line, std::move(text)}; }
+  static Step resizedTo(int columns) { return {What::event, "", Kind::resized, columns}; }
 };
 const Step resumed{Step::What::event, "", Kind::resumed};
 const Step resized{Step::What::event, "", Kind::resized};
@@ -53,6 +55,7 @@ class ScriptedKeyboard final : public console::Terminal {
   bool lineInput = false;  // lines come from read, as a Windows console gives them
   int writes = 0;
   int goneAtWrite = 0;  // the write that finds the terminal gone; 0 for none
+  int width = 80;
 
   [[nodiscard]] Input input() const override {
     return lineInput ? Input::keysAndLines : Input::keys;
@@ -74,6 +77,7 @@ class ScriptedKeyboard final : public console::Terminal {
           return {Kind::ended};
         case Step::What::event: {
           const Kind event = step.event;
+          if (step.columns > 0) width = step.columns;
           script.pop_front();
           return {event};
         }
@@ -102,6 +106,7 @@ class ScriptedKeyboard final : public console::Terminal {
   }
 
   [[nodiscard]] console::LineSettings lineSettings() const override { return settings; }
+  [[nodiscard]] int columns() const override { return width; }
 
   // What is left untyped.
   [[nodiscard]] std::string left() const {
@@ -195,6 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"ResizeDuringAnEntryDrawsItsRowAgain",
                     {Step::typed("i1"), resized, Step::typed("5\ne")},
                     zeroPage + prompt + "1" + promptRow + "1" + "5\n" + page("15", "225", "60")},
+        // Narrower than the prompt's row: the terminal may wrap it again or cut it.
+        SessionCase{"ResizeThatCutsTheRowDrawsTheEntryAgain",
+                    {Step::typed("i1"), Step::resizedTo(30), Step::typed("5\ne")},
+                    zeroPage + prompt + "1" + zeroPage + prompt + "\ro : 1" + "5\n" +
+                        page("15", "225", "60")},
         SessionCase{"ResumeOrResizeAtTheMenuRedraws",
                     {resumed, resized, Step::typed("e")},
                     zeroPage + zeroPage + zeroPage},

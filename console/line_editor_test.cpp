@@ -2,9 +2,12 @@
 #include "cases.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,70 +17,133 @@ using console::LineSettings;
 using Outcome = LineEditor::Outcome;
 
 const std::string lead = "\tinserisci il nuovo lato : ";
+const std::string leadRow = std::string(8, ' ') + lead.substr(1);  // as the terminal shows it
 constexpr int leadColumns = 34;
 
-// One row of a terminal as the editor's bytes leave it: "\r" returns to
-// the first column, every other byte or UTF-8 character fills the cell
-// under the cursor and moves it on; "\a" rings, "\n" ends the row. The
-// editor draws tabs as blanks, so a tab here is a fault.
-class Row {
+std::string utf8(char32_t code) {
+  std::string text;
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xc0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xe0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (code & 0x3f));
+  }
+  return text;
+}
+
+int countBell(void* bells) {
+  ++*static_cast<int*>(bells);
+  return 1;
+}
+
+// A terminal as libvterm emulates it, UTF-8, wrapping as xterm does (a
+// character that reaches the last column leaves the wrap pending), and
+// with its own table of widths, which agrees with Unicode's for the
+// characters these tests type. A line feed is a line feed alone, as with
+// the terminal's output processing off, so that it shows the column.
+class Emulator {
  public:
-  explicit Row(std::string_view shown) { apply(shown); }
+  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vterm_, 1);
+    VTermScreen* screen = vterm_obtain_screen(vterm_);
+    static const VTermScreenCallbacks callbacks = [] {
+      VTermScreenCallbacks c{};
+      c.bell = countBell;
+      return c;
+    }();
+    vterm_screen_set_callbacks(screen, &callbacks, &bells_);
+    vterm_screen_reset(screen, 1);
+  }
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+  Emulator(Emulator&&) = delete;
+  Emulator& operator=(Emulator&&) = delete;
 
-  void apply(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-      const auto c = static_cast<unsigned char>(bytes[at]);
-      if (c == '\r') {
-        column_ = 0;
-      } else if (c == '\a') {
-        ++bells_;
-      } else if (c == '\n') {
-        ++lineEnds_;
-      } else if (c == '\t') {
-        ADD_FAILURE() << "a tab drawn as itself";
-      } else if (c < 0x20) {
-        ++controls_;  // shown as itself: takes no cell here
-      } else {
-        std::size_t size = 1;
-        while (at + size < bytes.size() && (bytes[at + size] & 0xc0) == 0x80) ++size;
-        put(std::string(bytes.substr(at, size)));
-        at += size - 1;
+  void write(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
+
+  void resize(int columns) {
+    int rows = 0;
+    int old = 0;
+    vterm_get_size(vterm_, &rows, &old);
+    vterm_set_size(vterm_, rows, columns);
+  }
+
+  // The rows down to the last that shows anything, each with its
+  // characters (a cell's marks after its character), trailing blanks
+  // dropped.
+  [[nodiscard]] std::vector<std::string> rows() const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    std::vector<std::string> shown;
+    for (int row = 0; row < rows; ++row) {
+      std::string text;
+      for (int column = 0; column < columns; ++column) {
+        const VTermScreenCell cell = cellAt(row, column);
+        if (cell.chars[0] == UINT32_MAX) continue;  // the right half of a wide character
+        if (cell.chars[0] == 0) text += ' ';
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+          text += utf8(cell.chars[i]);
+        }
       }
+      text.erase(text.find_last_not_of(' ') + 1);
+      shown.push_back(text);
     }
+    while (!shown.empty() && shown.back().empty()) shown.pop_back();
+    return shown;
   }
 
-  // What the row shows after the lead, trailing blanks dropped.
-  [[nodiscard]] std::string afterLead() const {
-    std::string text;
-    for (std::size_t i = leadColumns; i < cells_.size(); ++i) text += cells_[i];
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+  // Row and column, from 0.
+  [[nodiscard]] std::pair<int, int> cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return {position.row, position.col};
   }
-  [[nodiscard]] int cursor() const { return column_ - leadColumns; }
+
+  [[nodiscard]] bool lastColumnBlank(int row) const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    return cellAt(row, columns - 1).chars[0] == 0;
+  }
+
   [[nodiscard]] int bells() const { return bells_; }
-  [[nodiscard]] int lineEnds() const { return lineEnds_; }
-  [[nodiscard]] int controls() const { return controls_; }
 
  private:
-  void put(std::string cell) {
-    if (cells_.size() <= static_cast<std::size_t>(column_)) cells_.resize(column_ + 1, " ");
-    cells_[column_++] = std::move(cell);
+  [[nodiscard]] VTermScreenCell cellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(vterm_obtain_screen(vterm_), VTermPos{row, column}, &cell);
+    return cell;
   }
 
-  std::vector<std::string> cells_;
-  int column_ = 0;
+  VTerm* vterm_;
   int bells_ = 0;
-  int lineEnds_ = 0;
-  int controls_ = 0;
 };
 
-std::string expandedLead() { return std::string(8, ' ') + lead.substr(1); }
-
-// An editor on a fresh prompt row of an 80-column terminal, and that row.
+// An editor after the prompt, which the terminal has just written from the
+// start of its first row, as the program writes it.
 struct Editing {
   explicit Editing(const LineSettings& settings = {}, int columns = 80)
-      : editor(settings), row(expandedLead()) {
-    editor.begin(lead, columns);
+      : editor(settings), terminal(24, columns), columns(columns) {
+    begin();
+  }
+
+  // A new line, on an emptied screen.
+  void begin() {
+    terminal.write("\x1b[H\x1b[2J" + lead);
+    std::string screen;
+    editor.begin(lead, columns, screen);
+    show(screen);
   }
 
   Outcome type(std::string_view keys) {
@@ -85,16 +151,68 @@ struct Editing {
     for (const char c : keys) {
       std::string screen;
       outcome = editor.take(c, screen);
-      row.apply(screen);
-      bytes += screen;
+      show(screen);
     }
     return outcome;
   }
 
+  // The terminal is `to` wide: the row drawn again, or, where the editor
+  // asks for it, the whole entry, as the console draws it.
+  bool resize(int to) {
+    columns = to;
+    terminal.resize(to);
+    std::string screen;
+    if (editor.resize(to, screen)) {
+      show(screen);
+      return true;
+    }
+    EXPECT_EQ(screen, "") << "draws nothing when the entry is drawn anew";
+    terminal.write("\x1b[H\x1b[2J" + lead);
+    editor.drawAgain(lead, to, screen);
+    show(screen);
+    return false;
+  }
+
+  void show(const std::string& screen) {
+    terminal.write(screen);
+    bytes += screen;
+    if (!terminal.lastColumnBlank(terminal.cursor().first)) ++lastColumnWrites;
+  }
+
+  // What the first row shows after the prompt.
+  [[nodiscard]] std::string afterLead() const {
+    const std::vector<std::string> rows = terminal.rows();
+    return rows.empty() || rows[0].size() < leadRow.size() ? std::string()
+                                                           : rows[0].substr(leadRow.size());
+  }
+
   LineEditor editor;
-  Row row;
+  Emulator terminal;
+  int columns;
   std::string bytes;  // all that the editor gave to show
+  int lastColumnWrites =
+      0;  // keys after which the cursor's row showed something in its last column
 };
+
+std::string repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// "0123456789" over again, to `length` digits.
+std::string digits(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
+  return text;
+}
+
+const std::string accent = utf8(0x301);    // combining acute accent
+const std::string rocket = utf8(0x1f680);  // four bytes, two columns
+const std::string sun = utf8(0x65e5);      // 日, wide
+const std::string book = utf8(0x672c);     // 本, wide
+const std::string check = utf8(0x2705);    // ✅, wide
+const std::string eAcute = "\xc3\xa9";     // é, two bytes
 
 struct EditCase {
   const char* name;
@@ -105,23 +223,28 @@ struct EditCase {
   Outcome outcome = Outcome::editing;
 };
 
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name << ": " << testing::PrintToString(c.keys);
-}
+// The name alone: ctest names each case by it, and its keys may not be ASCII.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Edit : public testing::TestWithParam<EditCase> {};
 
+// On an 80-column terminal, where the prompt leaves 45 columns.
 TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   const EditCase& c = GetParam();
   Editing editing;
   EXPECT_EQ(editing.type(c.keys), c.outcome);
   EXPECT_EQ(editing.editor.line(), c.line);
-  EXPECT_EQ(editing.row.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.row.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.row.bells(), 0);
+  EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+  // An ended line's line feed leaves the column where the cursor was.
+  const int row = c.outcome == Outcome::ended ? 1 : 0;
+  EXPECT_EQ(editing.terminal.cursor(), std::make_pair(row, leadColumns + c.cursor))
+      << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.rows().size(), 1U) << "the row wrapped";
+  EXPECT_EQ(editing.terminal.bells(), 0);
 }
 
-const std::string sixty(60, '7');
+const std::string sixty = digits(60);
+const std::string hundred = digits(100);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Edit,
@@ -148,10 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "12 3", "12 3", 4},
         EditCase{"LiteralNextInsertsAnEditingKey", "4\x16\x15", "4\x15", "4^U", 3},
         EditCase{"LiteralNextInsertsEnter", "4\x16\r", "4\r", "4^M", 3},
-        EditCase{"Utf8CharacterIsOneUnitToErase",
-                 "\xc3\xa9\x7f"
-                 "5",
-                 "5", "5", 1},
+        EditCase{"Utf8CharacterIsOneUnitToErase", eAcute + "\x7f" + "5", "5", "5", 1},
         EditCase{"Utf8CharacterIsOneUnitToMoveOver",
                  "\xe2\x82\xac"
                  "5\x1b[D\x1b[D"
@@ -203,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "5\x1b\x1b[Z"
                  "6",
                  "123456", "123456", 6},
+        EditCase{"AltWithAnAccentedLetterIsIgnoredWhole", "\x1b" + eAcute + "5", "5", "5", 1},
+        EditCase{"AltWithAnEmojiIsIgnoredWhole", "1\x1b" + rocket + "5", "15", "15", 2},
         EditCase{"ControlBytesAreIgnored",
                  std::string("1\x01\x02\x00"
                              "2",
@@ -218,21 +340,213 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TabsTakeTheirColumnsToFill", "\t\t\t\t\t1234567", "\t\t\t\t\t1234567",
                  std::string(38, ' ') + "1234567", 45},
         EditCase{"TabInTheMiddleMovesWithItsColumn", "15\x1b[D\t", "1\t5", "1     5", 6},
-        EditCase{"LineLongerThanTheRowScrollsToTheCursor", sixty, sixty, sixty.substr(15), 45},
+        // Widths: each character takes the columns that Unicode gives it.
+        EditCase{"FourByteEmojiDeletedLeavesNoCell", rocket + rocket + "5\x1b[H\x1b[3~",
+                 rocket + "5", rocket + "5", 0},
+        EditCase{"WideCharactersTakeTwoColumnsToMoveOver", sun + book + "\x1b[D" + "5",
+                 sun + "5" + book, sun + "5" + book, 3},
+        EditCase{"KillLeavesNoCellOfWideCharacters", repeated(check, 4) + "\x15" + "7", "7", "7",
+                 1},
+        EditCase{"WordEraseTakesAWordOfWideCharacters", "1 " + sun + book + "\x17", "1 ", "1", 2},
+        // A letter and the accent typed after it are one unit.
+        EditCase{"AccentGoesWithItsLetterToMoveOver", "1e" + accent + "\x1b[D", "1e" + accent,
+                 "1e" + accent, 1},
+        EditCase{"AccentGoesWithItsLetterToErase", "1e" + accent + "\x7f", "1", "1", 1},
+        EditCase{"AccentGoesWithItsLetterToDelete", "1e" + accent + "\x1b[D\x1b[3~", "1", "1", 1},
+        EditCase{"AccentTypedInTheMiddleJoinsTheLetterBefore", "1e5\x1b[D" + accent,
+                 "1e" + accent + "5", "1e" + accent + "5", 2},
+        // Longer than the row: it scrolls by a third as it is typed.
+        EditCase{"LineLongerThanTheRowScrollsByAThird", sixty, sixty, sixty.substr(16), 44},
+        EditCase{"AccentedLettersScrollWithTheirAccents", repeated("e" + accent, 60),
+                 repeated("e" + accent, 60), repeated("e" + accent, 44), 44},
+        EditCase{"WideCharactersScrollWhole", repeated(sun, 30), repeated(sun, 30),
+                 repeated(sun, 22), 44},
         EditCase{"HomeScrollsBackToTheStart",
                  sixty + "\x1b[H"
                          "1",
-                 "1" + sixty, "1" + sixty.substr(16), 1},
-        EditCase{"ErasingALongLineShowsMoreOfIt", sixty + "\x7f\x7f", sixty.substr(2),
-                 sixty.substr(15), 45}),
+                 "1" + sixty, ("1" + sixty).substr(0, 45), 1},
+        EditCase{"EndShowsTheLinesLastColumns", hundred + "\x1b[H\x1b[F", hundred,
+                 hundred.substr(55), 45},
+        EditCase{"LeftToTheRowsStartShowsTheLineBefore", hundred + repeated("\x1b[D", 36), hundred,
+                 hundred.substr(34, 45), 30},
+        EditCase{"ErasingToTheRowsStartShowsTheLineBefore", hundred + repeated("\x7f", 36),
+                 hundred.substr(0, 64), hundred.substr(34, 30), 30}),
+    cases::byName);
+
+// The prompt wrapped as the terminal wraps it, in windows of every width.
+struct WindowCase {
+  const char* name;
+  int columns;
+  std::string keys;
+  std::vector<std::string> rows;  // as the screen shows them
+  std::pair<int, int> cursor;     // row and column
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class Window : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(Window, ShowsThePromptOnceAndTheLineAfterIt) {
+  const WindowCase& c = GetParam();
+  Editing editing({}, c.columns);
+  editing.type(c.keys);
+  EXPECT_EQ(editing.terminal.rows(), c.rows) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
+}
+
+const std::string wrappedAt30 = "        inserisci il nuovo lat";
+const std::string promptAlone = "        inserisci il nuovo lato :";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, Window,
+    testing::Values(
+        WindowCase{"ThirtyColumnsWrapThePromptOnce", 30, "123", {wrappedAt30, "o : 123"}, {1, 7}},
+        WindowCase{"ThirtyColumnsEditAfterTheWrappedPrompt",
+                   30,
+                   "123\x1b[D\x1b[D"
+                   "9",
+                   {wrappedAt30, "o : 1923"},
+                   {1, 6}},
+        WindowCase{"ThirtyColumnsScrollWideCharacters",
+                   30,
+                   repeated(sun, 13),
+                   {wrappedAt30, "o : " + repeated(sun, 8)},
+                   {1, 20}},
+        WindowCase{"TwentyColumnsPutTheLineOnARowOfItsOwn",
+                   20,
+                   "123",
+                   {"        inserisci il", " nuovo lato :", "123"},
+                   {2, 3}},
+        WindowCase{"TwentyColumnsScrollALongLine",
+                   20,
+                   digits(25),
+                   {"        inserisci il", " nuovo lato :", digits(25).substr(7)},
+                   {2, 18}},
+        WindowCase{"TwentyColumnsScrollEmoji",
+                   20,
+                   repeated(rocket, 10),
+                   {"        inserisci il", " nuovo lato :", repeated(rocket, 6)},
+                   {2, 12}},
+        WindowCase{"TwentyColumnsShowEmojiFromTheStart",
+                   20,
+                   repeated(rocket, 10) + "\x1b[H",
+                   {"        inserisci il", " nuovo lato :", repeated(rocket, 9)},
+                   {2, 0}},
+        WindowCase{"TenColumns",
+                   10,
+                   "12",
+                   {"        in", "serisci il", " nuovo lat", "o :", "12"},
+                   {4, 2}},
+        WindowCase{
+            "PromptFillingTheRowLeavesItsWrapPending", 34, "12", {promptAlone, "12"}, {1, 2}},
+        WindowCase{"TooFewColumnsLeftAfterThePrompt", 44, "12", {promptAlone, "12"}, {1, 2}},
+        WindowCase{"TenColumnsLeftAfterThePrompt", 45, "12", {leadRow + "12"}, {0, 36}},
+        WindowCase{"TwoHundredColumnsShowALongLineWhole",
+                   200,
+                   digits(150),
+                   {leadRow + digits(150)},
+                   {0, 184}}),
+    cases::byName);
+
+// A resize: the row drawn again where it stands the same on every
+// terminal, else the whole entry.
+struct ResizeCase {
+  const char* name;
+  int from;
+  std::string keys;
+  int to;
+  bool rowDrawnAgain;
+  std::vector<std::string> rows;
+  std::pair<int, int> cursor;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.from << " to " << c.to << " columns";
+}
+
+class Resize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, DrawsTheLineToFitTheNewWidth) {
+  const ResizeCase& c = GetParam();
+  Editing editing({}, c.from);
+  editing.type(c.keys);
+  EXPECT_EQ(editing.resize(c.to), c.rowDrawnAgain);
+  EXPECT_EQ(editing.terminal.rows(), c.rows) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
+  EXPECT_EQ(editing.editor.line(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resizes, Resize,
+    testing::Values(
+        ResizeCase{"WiderShowsMoreOfTheLine", 80, sixty, 100, true, {leadRow + sixty}, {0, 94}},
+        ResizeCase{"NarrowerWhileTheRowFits", 80, "12", 60, true, {leadRow + "12"}, {0, 36}},
+        ResizeCase{"NarrowerThanTheRowDrawsTheEntryAgain",
+                   80,
+                   digits(20),
+                   50,
+                   false,
+                   {leadRow + digits(20).substr(5)},
+                   {0, 49}},
+        ResizeCase{"NarrowerThanThePromptDrawsTheEntryAgain",
+                   80,
+                   "12",
+                   30,
+                   false,
+                   {wrappedAt30, "o : 12"},
+                   {1, 6}},
+        ResizeCase{"NarrowerToARowOfItsOwn", 80, "12", 40, false, {promptAlone, "12"}, {1, 2}},
+        ResizeCase{"WiderAfterAWrappedPromptDrawsTheEntryAgain",
+                   30,
+                   "12",
+                   80,
+                   false,
+                   {leadRow + "12"},
+                   {0, 36}}),
+    cases::byName);
+
+// A character refused at the longest line is refused whole, with one bell.
+struct LimitCase {
+  const char* name;
+  std::size_t filled;  // digits typed first
+  std::string keys;
+  std::string added;  // what the keys add to the line
+  int bells;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class Limit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(Limit, RefusesACharacterThatDoesNotFitWhole) {
+  const LimitCase& c = GetParam();
+  Editing editing;
+  editing.type(digits(c.filled) + c.keys);
+  EXPECT_EQ(editing.editor.line(), digits(c.filled) + c.added);
+  EXPECT_EQ(editing.terminal.bells(), c.bells);
+  const std::string shown = editing.afterLead();
+  EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.added.size())), c.added)
+      << "the row ends with what was added";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Limit,
+    testing::Values(
+        LimitCase{"AsciiPastTheLimit", LineEditor::maxLine, "12", "", 2},
+        LimitCase{"TwoByteCharacter", LineEditor::maxLine - 1, eAcute + "5", "5", 1},
+        LimitCase{"FourByteCharacter", LineEditor::maxLine - 3, rocket + eAcute, eAcute, 1},
+        LimitCase{"CharacterThatFitsExactly", LineEditor::maxLine - 4, rocket, rocket, 0}),
     cases::byName);
 
 // Typed at the end of the line, a character is written alone, and the
 // line's end is one line feed: what a terminal's own echo writes.
 TEST(LineEditor, EchoesTypingAtTheEndAsTheTerminalWould) {
   Editing editing;
-  EXPECT_EQ(editing.type("-2.5e1 \xc3\xa9\r"), Outcome::ended);
-  EXPECT_EQ(editing.bytes, "-2.5e1 \xc3\xa9\n") << "a UTF-8 character is written whole";
+  const std::string typed = "-2.5e1 " + eAcute + "e" + accent + rocket + sun;
+  EXPECT_EQ(editing.type(typed + "\r"), Outcome::ended);
+  EXPECT_EQ(editing.bytes, typed + "\n") << "each character is written whole, and alone";
 }
 
 // The reprint key draws the row again, as a terminal reprints its line.
@@ -241,31 +555,20 @@ TEST(LineEditor, ReprintKeyDrawsTheRowAgain) {
   editing.type("12");
   editing.bytes.clear();
   editing.type("\x12");
-  EXPECT_EQ(editing.bytes, "\r" + expandedLead() + "12");
+  EXPECT_EQ(editing.bytes, "\r" + leadRow + "12");
   EXPECT_EQ(editing.editor.line(), "12");
-}
-
-TEST(LineEditor, RingsTheBellPastTheLongestLine) {
-  Editing editing;
-  editing.type(std::string(LineEditor::maxLine + 2, '1'));
-  EXPECT_EQ(editing.editor.line(), std::string(LineEditor::maxLine, '1'));
-  EXPECT_EQ(editing.row.bells(), 2);
-  editing.type(
-      "\x7f"
-      "2");
-  EXPECT_EQ(editing.editor.line(), std::string(LineEditor::maxLine - 1, '1') + "2");
 }
 
 TEST(LineEditor, ShowsNothingWithEchoOffAndStillEdits) {
   LineSettings settings;
   settings.echo = false;
-  Editing editing(settings);
+  Editing editing(settings, 20);
   EXPECT_EQ(editing.type("34\x7f"
                          "5\x1b[D"
                          "1\r"),
             Outcome::ended);
   EXPECT_EQ(editing.editor.line(), "315");
-  EXPECT_EQ(editing.bytes, "");
+  EXPECT_EQ(editing.bytes, "") << "not even to take a row of its own";
 }
 
 TEST(LineEditor, EndsTheLineWithEchoNewlineAlone) {
@@ -287,8 +590,10 @@ TEST(LineEditor, ShowsControlCharactersAsThemselvesWithoutEchoControl) {
   EXPECT_EQ(editing.editor.line(),
             "7\x01"
             "8");
-  EXPECT_EQ(editing.row.afterLead(), "78");
-  EXPECT_EQ(editing.row.controls(), 1);
+  EXPECT_EQ(editing.afterLead(), "78");
+  EXPECT_EQ(editing.bytes,
+            "7\x01"
+            "8");
 }
 
 // The keys as the terminal has them: others take their places, and a
@@ -310,33 +615,18 @@ TEST(LineEditor, TakesTheTerminalsOwnEditingKeys) {
 }
 
 // After a screen drawn again, the row shows the line and the cursor where
-// they were; after a resize the row is drawn to its new width.
+// they were.
 TEST(LineEditor, DrawsTheLineAgainWithItsCursor) {
-  Editing editing;
+  Editing editing({}, 30);
   editing.type("12\x1b[D");
+  editing.terminal.write("\x1b[H\x1b[2J" + lead);
   std::string screen;
-  editing.editor.drawAgain(lead, 80, screen);
-  Row row(expandedLead());
-  row.apply(screen);
-  EXPECT_EQ(row.afterLead(), "12");
-  EXPECT_EQ(row.cursor(), 1);
+  editing.editor.drawAgain(lead, 30, screen);
+  editing.show(screen);
+  EXPECT_EQ(editing.terminal.rows(), (std::vector<std::string>{wrappedAt30, "o : 12"}));
+  EXPECT_EQ(editing.terminal.cursor(), std::make_pair(1, 5));
   editing.type("5\r");
   EXPECT_EQ(editing.editor.line(), "152");
-}
-
-TEST(LineEditor, ResizeDrawsTheRowToItsNewWidth) {
-  Editing editing;
-  editing.type(sixty);
-  std::string screen;
-  editing.editor.resize(100, screen);
-  editing.row.apply(screen);
-  EXPECT_EQ(editing.row.afterLead(), sixty);
-  EXPECT_EQ(editing.row.cursor(), 60);
-  screen.clear();
-  editing.editor.resize(60, screen);
-  Row narrow(expandedLead());
-  narrow.apply(screen);
-  EXPECT_EQ(narrow.afterLead(), sixty.substr(35));
 }
 
 TEST(LineEditor, EscapeAloneIsIgnoredOnceItsSequenceTimesOut) {
@@ -352,8 +642,8 @@ TEST(LineEditor, EscapeAloneIsIgnoredOnceItsSequenceTimesOut) {
 // A line after the first of an entry stands on a row of its own.
 TEST(LineEditor, LineWithoutALeadStartsAtTheFirstColumn) {
   LineEditor editor{LineSettings{}};
-  editor.begin("", 80);
   std::string screen;
+  editor.begin("", 80, screen);
   editor.take('4', screen);
   editor.take('\x7f', screen);
   editor.take('5', screen);
@@ -366,7 +656,7 @@ TEST(LineEditor, RecallsEarlierLines) {
   LineEditor editor{LineSettings{}};
   std::string screen;
   const auto line = [&](std::string_view keys) {
-    editor.begin(lead, 80);
+    editor.begin(lead, 80, screen);
     for (const char c : keys) editor.take(c, screen);
     return std::string(editor.line());
   };
@@ -385,6 +675,19 @@ TEST(LineEditor, RecallsEarlierLines) {
             "45")
       << "a recalled line is edited like any";
   EXPECT_EQ(line("\x1b[A"), "45");
+}
+
+// A recalled line is shown from the start of one of its characters, over
+// all that the row showed of the line before it.
+TEST(LineEditor, RecalledLineIsShownFromACharactersStart) {
+  Editing editing;
+  editing.type(repeated(sun, 30) + "\r");
+  editing.begin();
+  editing.type(digits(68) + "\x1b[A");
+  EXPECT_EQ(editing.editor.line(), repeated(sun, 30));
+  EXPECT_EQ(editing.terminal.rows(), std::vector<std::string>{leadRow + repeated(sun, 22)})
+      << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.cursor(), std::make_pair(0, 78));
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace console {
+
+// The Unicode version whose character database the width table was
+// generated from.
+extern const char* const unicodeVersion;
+
+// Columns that the code point `code` takes on a terminal, by the Unicode
+// Character Database (tools/unicode_widths.py says how): 0 for marks that
+// combine with the character before and for format characters, 2 for East
+// Asian wide and fullwidth ones, 1 for every other, controls included.
+[[nodiscard]] int columnsOf(char32_t code);
+
+}  // namespace console
