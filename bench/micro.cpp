@@ -16,7 +16,7 @@
 #include "entry.h"
 #include "line_editor.h"
 #include "quadrato.h"
-#include "screen.h"
+#include "page.h"
 
 namespace {
 

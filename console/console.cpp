@@ -20,19 +20,52 @@ constexpr std::chrono::milliseconds sequenceGap{100};
 Console::Console(Terminal& terminal)
     : terminal_(terminal),
       input_(terminal.input()),
-      clearing_(terminal.clearText()),
-      clearByCall_(clearing_.empty()),
+      clearByCall_(terminal.clearBytes().empty()),
       in_(*this),
       out_(terminal),
       standardOutput_(out_),
+      page_(terminal.clearBytes()),
       editor_(terminal.lineSettings()),
-      echo_(terminal.echo()) {
+      echoSink_(terminal.echoSink()) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
   in_.tie(&out_);  // what was written is visible before input is waited for
 }
 
 Console::~Console() { consoleExists = false; }
+
+Terminal::Typed Console::nextTyped(bool keyGoesOn) {
+  for (;;) {
+    std::cout.flush();
+    if (terminal_.gone()) return {Terminal::Typed::Kind::endOfInput};
+    const Terminal::Typed typed =
+        terminal_.next(keyGoesOn ? std::optional(sequenceGap) : std::nullopt);
+    switch (typed.kind) {
+      case Terminal::Typed::Kind::resumed:
+        if (entering_) {
+          showEntryAgain();
+        } else {
+          showPage();
+        }
+        break;
+      case Terminal::Typed::Kind::resized:
+        if (!entering_) {
+          showPage();
+          break;
+        }
+        // A row that the terminal may have wrapped again is drawn anew with all before it.
+        typedShown_.clear();
+        if (editor_.resize(terminal_.columns(), typedShown_)) {
+          showTyped(typedShown_);
+        } else {
+          showEntryAgain();
+        }
+        break;
+      default:
+        return typed;
+    }
+  }
+}
 
 Key Console::readKeyboard() {
   if (nextKeyByte_) {
@@ -41,23 +74,16 @@ Key Console::readKeyboard() {
     if (const auto key = keyWith(byte)) return *key;
   }
   for (;;) {
-    std::cout.flush();
-    if (terminal_.gone()) return Key::endOfInput();
-    const auto wait = keyBytes_.begun() ? std::optional(sequenceGap) : std::nullopt;
-    const Terminal::Typed typed = terminal_.next(wait);
+    const Terminal::Typed typed = nextTyped(keyBytes_.begun());
     switch (typed.kind) {
       case Terminal::Typed::Kind::key:
         if (const auto key = keyWith(typed.key)) return *key;
-        break;
-      case Terminal::Typed::Kind::resumed:
-      case Terminal::Typed::Kind::resized:
-        show(page_);
         break;
       case Terminal::Typed::Kind::timedOut:
         // Escape alone, or a key cut short: it ends here.
         keyBytes_.cutShort();
         return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
-      case Terminal::Typed::Kind::ended:
+      default:
         return Key::endOfInput();
     }
   }
@@ -91,9 +117,11 @@ std::optional<Key> Console::keyWith(char byte) {
 bool Console::enterNumber(std::string_view prompt, double& value) {
   write(prompt);
   prompt_ = prompt;
-  promptRow_ = prompt.substr(prompt.rfind('\n') + 1);
+  entering_ = true;
   lineAsked_ = false;
-  return readEntry(in_, value);
+  const bool taken = readEntry(in_, value);
+  entering_ = false;
+  return taken;
 }
 
 std::ptrdiff_t Console::read(char* bytes, std::size_t count) {
@@ -107,46 +135,33 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
   assert(count > LineEditor::maxLine && "a line and its end fit");
   // A line after the entry's first stands on a row of its own: the first
   // held only blanks, which the entry skipped.
-  echoed_.clear();
-  editor_.begin(lineAsked_ ? std::string_view() : promptRow_, terminal_.columns(), echoed_);
-  echo(echoed_);
+  typedShown_.clear();
+  editor_.begin(lineAsked_ ? std::string_view() : promptRow(), terminal_.columns(), typedShown_);
+  showTyped(typedShown_);
   lineAsked_ = true;
   for (;;) {
-    std::cout.flush();
-    if (terminal_.gone()) return 0;
-    const auto wait = editor_.inSequence() ? std::optional(sequenceGap) : std::nullopt;
-    const Terminal::Typed typed = terminal_.next(wait);
-    echoed_.clear();
+    const Terminal::Typed typed = nextTyped(editor_.inSequence());
+    typedShown_.clear();
     switch (typed.kind) {
       case Terminal::Typed::Kind::key:
-        switch (editor_.take(typed.key, echoed_)) {
+        switch (editor_.take(typed.key, typedShown_)) {
           case LineEditor::Outcome::editing:
-            echo(echoed_);
+            showTyped(typedShown_);
             continue;
           case LineEditor::Outcome::ended:
-            echo(echoed_);
+            showTyped(typedShown_);
             return giveLine(bytes, true);
           case LineEditor::Outcome::endOfInput:
             return 0;
         }
         break;
-      case Terminal::Typed::Kind::resumed:
-        redrawEntry();
-        break;
-      case Terminal::Typed::Kind::resized:
-        // A row that the terminal may have wrapped again is drawn anew with all before it.
-        if (editor_.resize(terminal_.columns(), echoed_)) {
-          echo(echoed_);
-        } else {
-          redrawEntry();
-        }
-        break;
       case Terminal::Typed::Kind::timedOut:
         editor_.sequenceTimedOut();
         break;
-      case Terminal::Typed::Kind::ended:
-        // Input ends: what was typed of the line is the last of it.
-        return giveLine(bytes, false);
+      default:
+        // Input ends: what was typed of the line is the last of it, unless
+        // the terminal has gone and nobody typed it.
+        return terminal_.gone() ? 0 : giveLine(bytes, false);
     }
   }
 }
@@ -158,20 +173,25 @@ std::ptrdiff_t Console::giveLine(char* bytes, bool ended) {
   return static_cast<std::ptrdiff_t>(line.size() + (ended ? 1 : 0));
 }
 
-void Console::redrawEntry() {
-  show(page_);
-  write(prompt_);
-  editor_.drawAgain(promptRow_, terminal_.columns(), echoed_);
-  echo(echoed_);
+std::string_view Console::promptRow() const {
+  return std::string_view(prompt_).substr(prompt_.rfind('\n') + 1);
 }
 
-void Console::echo(const std::string& text) {
-  if (echo_ == nullptr) {
+void Console::showEntryAgain() {
+  showPage();
+  write(prompt_);
+  typedShown_.clear();
+  editor_.drawAgain(promptRow(), terminal_.columns(), typedShown_);
+  showTyped(typedShown_);
+}
+
+void Console::showTyped(const std::string& text) {
+  if (echoSink_ == nullptr) {
     write(text);
     return;
   }
   for (std::size_t done = 0; done < text.size();) {
-    done += static_cast<std::size_t>(echo_->write(text.data() + done, text.size() - done));
+    done += static_cast<std::size_t>(echoSink_->write(text.data() + done, text.size() - done));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "key_sequence.h"
 #include "line_editor.h"
+#include "page.h"
 #include "streams.h"
 #include "terminal.h"
 
@@ -23,7 +24,7 @@ class Key {
   static constexpr Key ofSeveralBytes() { return Key(0x100); }
   constexpr explicit Key(char code) : code_(static_cast<unsigned char>(code)) {}
 
-  [[nodiscard]] constexpr bool ended() const { return code_ < 0; }
+  [[nodiscard]] constexpr bool isEndOfInput() const { return code_ < 0; }
   // Whether this is the one-byte key `c`.
   constexpr bool operator==(char c) const { return code_ == static_cast<unsigned char>(c); }
 
@@ -59,18 +60,14 @@ class Console : private Source {
   Console(Console&&) = delete;
   Console& operator=(Console&&) = delete;
 
-  // The bytes that empty the screen and home the cursor (Terminal's
-  // clearText): each page begins with them, so that a clear and what
-  // follows are one block. Empty where the clear is a call instead.
-  [[nodiscard]] std::string_view clearing() const { return clearing_; }
+  // The page the console shows, its own so that it can draw it again;
+  // the caller renders the square into it.
+  [[nodiscard]] Page& page() { return page_; }
 
-  // Empties the screen and writes `page`, which begins with clearing() and
-  // is kept by the caller until the next show, so the console can draw it
-  // again.
-  void show(std::string_view page) {
-    page_ = page;
-    if (clearByCall_) terminal_.clearScreen(std::cout);
-    write(page);
+  // Empties the screen and writes the page.
+  void showPage() {
+    if (clearByCall_) terminal_.clearByCall(std::cout);
+    write(page_.text());
   }
 
   // Writes `text` to standard output, after what is written there already.
@@ -86,12 +83,17 @@ class Console : private Source {
     return byte == endOfStream ? Key::endOfInput() : Key(static_cast<char>(byte));
   }
 
-  // Writes `prompt` (kept by the caller for the call's length), then reads
-  // one entry's number from standard input (readEntry in entry.h).
-  // Returns whether `value` was set.
+  // Writes `prompt`, then reads one entry's number from standard input
+  // (readEntry in entry.h). Returns whether `value` was set.
   bool enterNumber(std::string_view prompt, double& value);
 
  private:
+  // What is typed next on a keyboard, after all output is made visible:
+  // a key, the pause after a key's first bytes where `keyGoesOn`, or the
+  // end of input. Events come in between and are answered here, by
+  // drawing again what the user was shown: the page at the menu, the
+  // entry during one.
+  Terminal::Typed nextTyped(bool keyGoesOn);
   Key readKeyboard();
   // The key that `byte`, typed at the menu, begins or ends; nothing while
   // its next byte is due.
@@ -103,25 +105,27 @@ class Console : private Source {
   std::ptrdiff_t editLine(char* bytes, std::size_t count);
   // The line edited, ended by a line feed when `ended`, into `bytes`.
   std::ptrdiff_t giveLine(char* bytes, bool ended);
-  void redrawEntry();
-  void echo(const std::string& text);
+  // The prompt's last row, where the line is typed.
+  [[nodiscard]] std::string_view promptRow() const;
+  // The page, the prompt and the line being typed, drawn again.
+  void showEntryAgain();
+  // Shows what the editor gave to show: on standard output, or where
+  // the terminal echoes when standard output is not the terminal.
+  void showTyped(const std::string& text);
 
   Terminal& terminal_;
-  const Terminal::Input input_;
-  const std::string_view clearing_;
-  const bool clearByCall_;
-  InputBuffer in_;
-  OutputBuffer out_;
-  StandardOutput standardOutput_;
-  std::string_view page_;
-  // The entry being read: its prompt, the prompt's last row (where the
-  // line is typed), and whether its first line has been asked for.
-  std::string_view prompt_;
-  std::string_view promptRow_;
-  bool lineAsked_ = false;
+  const Terminal::Input input_;    // how standard input is read
+  const bool clearByCall_;         // the clear is a call, not bytes at the page's start
+  InputBuffer in_;                 // standard input, as the entries read it
+  OutputBuffer out_;               // standard output, written before each wait
+  StandardOutput standardOutput_;  // std::cout into out_, for the square's message
+  Page page_;                      // the page last shown, behind the clear's bytes
+  std::string prompt_;             // the prompt of the entry being read
+  bool entering_ = false;          // an entry is being read
+  bool lineAsked_ = false;         // that entry has asked for its first line
   LineEditor editor_;
-  Sink* const echo_;
-  std::string echoed_;  // what the editor last gave to show
+  Sink* const echoSink_;    // where what is typed is shown, when not standard output
+  std::string typedShown_;  // what the editor last gave to show
   // The key being read at the menu, as its bytes come: a key of several
   // bytes is one key, which is never "i" or "e".
   KeySequence keyBytes_;

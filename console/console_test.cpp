@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "cases.h"
-#include "menu.h"
+#include "loop.h"
 #include "screens.h"
 
 namespace {
@@ -63,7 +63,7 @@ class ScriptedKeyboard final : public console::Terminal {
 
   Typed next(std::optional<std::chrono::milliseconds> timeout) override {
     for (;;) {
-      if (script.empty()) return {Kind::ended};
+      if (script.empty()) return {Kind::endOfInput};
       Step& step = script.front();
       switch (step.what) {
         case Step::What::keys: {
@@ -74,7 +74,7 @@ class ScriptedKeyboard final : public console::Terminal {
         }
         case Step::What::line:
           ADD_FAILURE() << "a key read where a line is due";
-          return {Kind::ended};
+          return {Kind::endOfInput};
         case Step::What::event: {
           const Kind event = step.event;
           if (step.columns > 0) width = step.columns;

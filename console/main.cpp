@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "console.h"
-#include "menu.h"
+#include "loop.h"
 #include "options.h"
 #include "terminal.h"
 

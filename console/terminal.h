@@ -29,13 +29,13 @@ class Terminal : public Source, public Sink {
   // What next gives: a key, an event, or neither.
   struct Typed {
     enum class Kind {
-      key,       // `key` was typed
-      resumed,   // after a stop: the screen was written over
-      resized,   // the window changed size
-      timedOut,  // nothing came in time
-      ended,     // no key will come: the end of input, or the terminal has gone
+      key,         // `key` was typed
+      resumed,     // after a stop: the screen was written over
+      resized,     // the window changed size
+      timedOut,    // nothing came in time
+      endOfInput,  // no key will come: the end of input, or the terminal has gone
     };
-    Kind kind = Kind::ended;
+    Kind kind = Kind::endOfInput;
     char key = 0;
   };
 
@@ -69,16 +69,16 @@ class Terminal : public Source, public Sink {
   [[nodiscard]] virtual int columns() const { return 80; }
   // Where what is typed is echoed, when that is not standard output (which
   // is then not the terminal); null for standard output.
-  virtual Sink* echo() { return nullptr; }
+  virtual Sink* echoSink() { return nullptr; }
 
   // What clears standard output, written to it: on a screen the
   // terminal's own bytes that empty it, scrollback included, and home the
   // cursor; anywhere else one form feed. Empty for a screen that bytes
-  // cannot clear, which clearScreen then clears.
-  [[nodiscard]] virtual std::string_view clearText() const { return formFeed; }
+  // cannot clear, which clearByCall then clears.
+  [[nodiscard]] virtual std::string_view clearBytes() const { return formFeed; }
   // Empties the screen, for a screen that bytes cannot clear; what is
   // buffered in `out` comes before it.
-  virtual void clearScreen(std::ostream& /*out*/) {}
+  virtual void clearByCall(std::ostream& /*out*/) {}
 
   // The output terminal has gone (hung up): nobody sees the output, and
   // the session is over. Asked before every key, so not virtual.

@@ -410,7 +410,7 @@ class PosixTerminal final : public Terminal {
 
   [[nodiscard]] Input input() const override { return posix.input ? Input::keys : Input::stream; }
 
-  [[nodiscard]] std::string_view clearText() const override {
+  [[nodiscard]] std::string_view clearBytes() const override {
     // Home, erase the screen, erase the scrollback.
     return posix.screen ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
   }
@@ -440,7 +440,7 @@ class PosixTerminal final : public Terminal {
         // Continued in the background (bg): nothing is drawn until fg.
         if (awaitForeground()) return {Typed::Kind::resumed};
         markGone();
-        return {Typed::Kind::ended};
+        return {Typed::Kind::endOfInput};
       }
       if ((taken & resized) != 0) return {Typed::Kind::resized};
       const Ready ready = awaitInput(deadline);
@@ -449,7 +449,7 @@ class PosixTerminal final : public Terminal {
       char byte = 0;
       const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
       if (got == 1) return {Typed::Kind::key, byte};
-      if (got == 0 || errno == EIO) return {Typed::Kind::ended};  // the terminal has gone
+      if (got == 0 || errno == EIO) return {Typed::Kind::endOfInput};  // the terminal has gone
       if (errno != EINTR && !notReady()) fail("standard input");
     }
   }
@@ -478,7 +478,7 @@ class PosixTerminal final : public Terminal {
     return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
   }
 
-  Sink* echo() override { return posix.echoToInput ? &inputEcho_ : nullptr; }
+  Sink* echoSink() override { return posix.echoToInput ? &inputEcho_ : nullptr; }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
     if (gone()) return static_cast<std::ptrdiff_t>(count);  // nobody sees it

@@ -82,11 +82,11 @@ class WindowsTerminal final : public Terminal {
   }
 
   // A console is cleared by a call, not by bytes.
-  [[nodiscard]] std::string_view clearText() const override {
+  [[nodiscard]] std::string_view clearBytes() const override {
     return state.output ? std::string_view() : formFeed;
   }
 
-  void clearScreen(std::ostream& out) override {
+  void clearByCall(std::ostream& out) override {
     // What is buffered belongs before the clear.
     out.flush();
     CONSOLE_SCREEN_BUFFER_INFO buffer;

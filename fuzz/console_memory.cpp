@@ -2,7 +2,7 @@
 
 #include "chunks.h"
 #include "console.h"
-#include "menu.h"
+#include "loop.h"
 #include "terminal.h"
 
 namespace memory {

@@ -14,7 +14,7 @@
 
 #include "console_memory.h"
 #include "entry_model.h"
-#include "screen.h"
+#include "page.h"
 
 namespace {
 

@@ -1,25 +1,25 @@
-#include "menu.h"
+#include "loop.h"
 
 #include "console.h"
+#include "page.h"
 #include "quadrato.h"
-#include "screen.h"
 
 namespace console {
 
 int run(Console& console) {
   Quadrato quadrato;
-  // Behind the console's clear, so that each redraw is one block.
-  Screen screen(console.clearing(), quadrato);
+  Page& page = console.page();
+  page.render(quadrato);
   double latoLetto = 0.0;
   for (;;) {
-    console.show(screen.text());
+    console.showPage();
     const Key key = console.readKey();
-    if (key.ended() || key == 'e') return 0;
+    if (key.isEndOfInput() || key == 'e') return 0;
     if (key == 'i') {
       // A failed entry leaves latoLetto as it was, and the square gets it again.
       console.enterNumber(prompt, latoLetto);
       quadrato.setLato(latoLetto);
-      screen.render(quadrato);
+      page.render(quadrato);
     }
     // Any other key just redraws.
   }

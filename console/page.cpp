@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "page.h"
 
 #include <cstring>
 #include <string_view>
@@ -11,17 +11,17 @@ namespace {
 
 constexpr std::size_t textsSize =
     title.size() + sideLabel.size() + areaLabel.size() + perimeterLabel.size() + menu.size();
-static_assert(textsSize + 3 * maxNumberText <= Screen::capacity, "a screen fits");
+static_assert(textsSize + 3 * maxNumberText <= Page::capacity, "a page fits");
 
 char* append(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
-// Renders the whole screen into `screen`, which has room for it, and
-// returns its end.
-char* renderScreen(char* screen, const Quadrato& quadrato) {
-  char* end = append(screen, title);
+// Renders the whole page into `page`, which has room for it, and returns
+// its end.
+char* renderPage(char* page, const Quadrato& quadrato) {
+  char* end = append(page, title);
   end = append(end, sideLabel);
   end = formatNumber(end, quadrato.getLato());
   end = append(end, areaLabel);
@@ -33,15 +33,16 @@ char* renderScreen(char* screen, const Quadrato& quadrato) {
 
 }  // namespace
 
-Screen::Screen(std::string_view clear, const Quadrato& quadrato)
-    : text_(clear.size() + capacity, '\0'), clearSize_(clear.size()) {
+Page::Page(std::string_view clear)
+    : text_(clear.size() + capacity, '\0'), clearSize_(clear.size()), size_(clear.size()) {
   clear.copy(text_.data(), clearSize_);
-  render(quadrato);
 }
 
-void Screen::render(const Quadrato& quadrato) {
+Page::Page(std::string_view clear, const Quadrato& quadrato) : Page(clear) { render(quadrato); }
+
+void Page::render(const Quadrato& quadrato) {
   char* const start = text_.data();
-  size_ = static_cast<std::size_t>(renderScreen(start + clearSize_, quadrato) - start);
+  size_ = static_cast<std::size_t>(renderPage(start + clearSize_, quadrato) - start);
 }
 
 }  // namespace console

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "page.h"
 
 #include <gtest/gtest.h>
 
@@ -10,35 +10,35 @@
 
 namespace {
 
-std::string screenOf(const Quadrato& quadrato) {
-  return std::string(console::Screen("", quadrato).text());
+std::string pageOf(const Quadrato& quadrato) {
+  return std::string(console::Page("", quadrato).text());
 }
 
-TEST(Screen, ShowsTitleValuesAndMenu) {
-  EXPECT_EQ(screenOf(Quadrato()),
+TEST(Page, ShowsTitleValuesAndMenu) {
+  EXPECT_EQ(pageOf(Quadrato()),
             "\n\t\t\tClasse quadrato\n\n"
             "\n\tlato attuale : 0\tarea : 0\tperimetro : 0"
             "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
-  EXPECT_EQ(screenOf(Quadrato(2.5)), texts::screenBytes("2.5", "6.25", "10"));
+  EXPECT_EQ(pageOf(Quadrato(2.5)), texts::screenBytes("2.5", "6.25", "10"));
 }
 
-TEST(Screen, WidestValuesAreWrittenWhole) {
-  EXPECT_EQ(screenOf(Quadrato(1.23456789e-300)),
+TEST(Page, WidestValuesAreWrittenWhole) {
+  EXPECT_EQ(pageOf(Quadrato(1.23456789e-300)),
             texts::screenBytes("1.23457e-300", "0", "4.93827e-300"));
-  EXPECT_NE(screenOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
+  EXPECT_NE(pageOf(Quadrato(1e200)).find("area : inf\tperimetro : 4e+200\n"), std::string::npos);
 }
 
-// One Screen over a run: each rendering replaces the last, longer or
+// One Page over a run: each rendering replaces the last, longer or
 // shorter, behind the same clear.
-TEST(Screen, KeepsTheClearInFrontOfEveryRendering) {
+TEST(Page, KeepsTheClearInFrontOfEveryRendering) {
   const std::string clear = "\x1b[H\x1b[2J\x1b[3J";
   Quadrato quadrato;
-  console::Screen screen(clear, quadrato);
+  console::Page page(clear, quadrato);
   const auto rendered = [&] {
-    screen.render(quadrato);
-    return std::string(screen.text());
+    page.render(quadrato);
+    return std::string(page.text());
   };
-  EXPECT_EQ(std::string(screen.text()), clear + texts::screenBytes("0", "0", "0"));
+  EXPECT_EQ(std::string(page.text()), clear + texts::screenBytes("0", "0", "0"));
   quadrato.setLato(-0.0);
   EXPECT_EQ(rendered(), clear + texts::screenBytes("-0", "0", "-0")) << "-0 is not 0";
   quadrato.setLato(1.23456789e-300);
@@ -49,7 +49,7 @@ TEST(Screen, KeepsTheClearInFrontOfEveryRendering) {
   EXPECT_EQ(rendered(), clear + texts::screenBytes("3", "9", "12"));
 }
 
-TEST(Screen, PromptStandsThreeLinesBelowTheMenu) {
+TEST(Page, PromptStandsThreeLinesBelowTheMenu) {
   EXPECT_EQ(console::prompt, "\n\n\n\tinserisci il nuovo lato : ");
 }
 
