@@ -13,6 +13,7 @@
 #include <locale>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cases.h"
 #include "loop.h"
@@ -265,9 +266,16 @@ TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
                      Step::typed("i\x1b[A"
                                  "0\ne")};
   EXPECT_EQ(runSession(keyboard), 0);
-  EXPECT_NE(keyboard.output.find(page("125", "15625", "500")), std::string::npos);
-  EXPECT_EQ(keyboard.output.substr(keyboard.output.rfind('\f')),
-            page("1250", "1.5625e+06", "5000"));
+  // Every page, in order: the first, then one after each entry.
+  std::vector<std::string> pages;
+  for (std::size_t at = keyboard.output.find('\f'); at != std::string::npos;
+       at = keyboard.output.find('\f', at + 1)) {
+    const std::size_t end = keyboard.output.find_first_of("\f", at + 1);
+    const std::string shown = keyboard.output.substr(at, end - at);
+    pages.push_back(shown.substr(0, shown.find(prompt)));
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{zeroPage, page("125", "15625", "500"),
+                                             page("1250", "1.5625e+06", "5000")}));
 }
 
 // A keyboard with a line input of its own gives the entries' lines.

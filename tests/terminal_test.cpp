@@ -263,6 +263,32 @@ TEST(NotTheControllingTerminal, SessionRunsAsOnAnyTerminal) {
   EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
 }
 
+// Standard output to a file, the keys and their echo on a terminal 30
+// columns wide: the line is drawn to fit the terminal that shows it.
+TEST(OutputToAFileOnANarrowTerminal, EchoFitsTheTerminalThatShowsIt) {
+  SKIP_ON_WINDOWS("POSIX terminals");
+  char path[] = "/tmp/quadrato-output-XXXXXX";
+  const int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  PseudoTerminal::Options options;
+  options.columns = 30;
+  PseudoTerminal term({"/bin/sh", "-c", "exec " + programCommandLine() + " >" + path}, options);
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  const std::string digits(60, '4');
+  term.type("i" + digits);
+  EXPECT_TRUE(term.waitIdle());
+  const auto [row, column] = term.cursor();
+  const std::string line = term.line(row);
+  EXPECT_LE(line.size(), 29U) << "past the terminal's last column: " << line;
+  EXPECT_EQ(column, static_cast<int>(line.size()) + 1);
+  const std::string tail = line.substr(line.find_last_not_of('4') + 1);
+  EXPECT_GE(tail.size(), 10U) << line;
+  term.type("\re");
+  EXPECT_TRUE(exitsWith(term, 0));
+  ::unlink(path);
+}
+
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   SKIP_ON_WINDOWS("TERM is for POSIX terminals");
