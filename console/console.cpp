@@ -159,9 +159,8 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
         editor_.sequenceTimedOut();
         break;
       default:
-        // Input ends: what was typed of the line is the last of it, unless
-        // the terminal has gone and nobody typed it.
-        return terminal_.gone() ? 0 : giveLine(bytes, false);
+        // Input ends: what was typed of the line is the last of it.
+        return giveLine(bytes, false);
     }
   }
 }
