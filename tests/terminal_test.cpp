@@ -284,6 +284,14 @@ TEST(OutputToAFileOnANarrowTerminal, EchoFitsTheTerminalThatShowsIt) {
   EXPECT_EQ(column, static_cast<int>(line.size()) + 1);
   const std::string tail = line.substr(line.find_last_not_of('4') + 1);
   EXPECT_GE(tail.size(), 10U) << line;
+  // The screens go to the file: the echo is all the terminal shows, on
+  // one row, wrapped onto none.
+  const std::vector<std::string> lines = term.screen();
+  for (int other = 1; other <= options.rows; ++other) {
+    if (other != row) {
+      EXPECT_EQ(lines[other - 1], "") << "row " << other;
+    }
+  }
   term.type("\re");
   EXPECT_TRUE(exitsWith(term, 0));
   ::unlink(path);
