@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,31 +19,6 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Appends code point `c` in UTF-8.
-void appendUtf8(std::string& text, uint32_t c) {
-  const auto byte = [&text](uint32_t b) { text.push_back(static_cast<char>(b)); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xc0U | (c >> 6U));
-    byte(0x80U | (c & 0x3fU));
-  } else if (c < 0x10000) {
-    byte(0xe0U | (c >> 12U));
-    byte(0x80U | ((c >> 6U) & 0x3fU));
-    byte(0x80U | (c & 0x3fU));
-  } else {
-    byte(0xf0U | (c >> 18U));
-    byte(0x80U | ((c >> 12U) & 0x3fU));
-    byte(0x80U | ((c >> 6U) & 0x3fU));
-    byte(0x80U | (c & 0x3fU));
-  }
-}
-
-int countBell(void* user) {
-  ++*static_cast<int*>(user);
-  return 1;
-}
 
 // In a child: a session of its own, whose controlling terminal is `slave`
 // where `controlling`; `slave` becomes its standard input, output and
@@ -70,7 +44,8 @@ void writeAll(int fd, std::string_view bytes) {
 PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command)
     : PseudoTerminal(command, Options{}) {}
 
-PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command, const Options& options) {
+PseudoTerminal::PseudoTerminal(const std::vector<std::string>& command, const Options& options)
+    : emulator_(options.rows, options.columns) {
   start(command, options);
 }
 
@@ -95,16 +70,6 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
-  vterm_ = vterm_new(options.rows, options.columns);
-  vterm_set_utf8(vterm_, 1);
-  VTermScreen* screen = vterm_obtain_screen(vterm_);
-  static const VTermScreenCallbacks callbacks = [] {
-    VTermScreenCallbacks c{};
-    c.bell = countBell;
-    return c;
-  }();
-  vterm_screen_set_callbacks(screen, &callbacks, &bells_);
-  vterm_screen_reset(screen, 1);
   idleKnown_ = !windowsBuild() && processStatesKnown();
 
   pid_ = ::fork();
@@ -136,7 +101,6 @@ PseudoTerminal::~PseudoTerminal() {
   }
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
-  if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
 void PseudoTerminal::type(std::string_view keys) const { writeAll(master_, keys); }
@@ -149,7 +113,7 @@ bool PseudoTerminal::pump(std::chrono::milliseconds timeout) {
   const ssize_t got = ::read(master_, bytes, sizeof bytes);
   if (got <= 0) return false;
   output_.append(bytes, static_cast<std::size_t>(got));
-  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(got));
+  emulator_.write(std::string_view(bytes, static_cast<std::size_t>(got)));
   lastOutput_ = Clock::now();
   return true;
 }
@@ -221,52 +185,18 @@ void PseudoTerminal::settle(std::chrono::milliseconds quiet) {
   }
 }
 
-namespace {
-
-// The lines that `vterm` shows, as PseudoTerminal::screen() gives them.
-std::vector<std::string> linesOf(VTerm* vterm) {
-  int rows = 0;
-  int columns = 0;
-  vterm_get_size(vterm, &rows, &columns);
-  VTermScreen* screen = vterm_obtain_screen(vterm);
-  std::vector<std::string> lines;
-  for (int row = 0; row < rows; ++row) {
-    std::string text;
-    for (int column = 0; column < columns;) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      if (cell.chars[0] == 0) text.push_back(' ');
-      // The character and the combining marks that share its cell.
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-        appendUtf8(text, cell.chars[i]);
-      }
-      column += std::max(1, static_cast<int>(cell.width));  // a wide one covers the next cell
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    lines.push_back(text);
-  }
-  return lines;
-}
-
-}  // namespace
-
-std::vector<std::string> PseudoTerminal::screen() const { return linesOf(vterm_); }
+std::vector<std::string> PseudoTerminal::screen() const { return emulator_.lines(); }
 
 Rendering render(std::string_view bytes, int rows, int columns) {
-  VTerm* const vterm = vterm_new(rows, columns);
-  vterm_set_utf8(vterm, 1);
-  vterm_screen_reset(vterm_obtain_screen(vterm), 1);
+  emulation::Emulator emulator(rows, columns);
   std::string sent;
   for (const char c : bytes) {
     if (c == '\n') sent += '\r';
     sent += c;
   }
-  vterm_input_write(vterm, sent.data(), sent.size());
-  VTermPos position{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vterm), &position);
-  Rendering rendering{linesOf(vterm), {position.row + 1, position.col + 1}};
-  vterm_free(vterm);
-  return rendering;
+  emulator.write(sent);
+  const auto [row, column] = emulator.cursor();
+  return {emulator.lines(), {row + 1, column + 1}};
 }
 
 std::string PseudoTerminal::line(int row) const {
@@ -274,9 +204,8 @@ std::string PseudoTerminal::line(int row) const {
 }
 
 std::pair<int, int> PseudoTerminal::cursor() const {
-  VTermPos position{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-  return {position.row + 1, position.col + 1};
+  const auto [row, column] = emulator_.cursor();
+  return {row + 1, column + 1};
 }
 
 termios PseudoTerminal::modes() const {
@@ -313,7 +242,7 @@ void PseudoTerminal::resize(int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   if (::ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
-  vterm_set_size(vterm_, rows, columns);
+  emulator_.resize(rows, columns);
 }
 
 std::string expandTabs(std::string_view text) {

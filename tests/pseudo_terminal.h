@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "emulator.h"
 #include "processes.h"
 #include "program.h"
-
-struct VTerm;
 
 namespace e2e {
 
@@ -70,7 +69,7 @@ class PseudoTerminal {
   [[nodiscard]] std::string line(int row) const;
   // Cursor position, row and column counted from 1.
   [[nodiscard]] std::pair<int, int> cursor() const;
-  [[nodiscard]] int bells() const { return bells_; }
+  [[nodiscard]] int bells() const { return emulator_.bells(); }
   [[nodiscard]] const std::string& output() const { return output_; }
 
   // The terminal's modes as the program last left them.
@@ -112,8 +111,7 @@ class PseudoTerminal {
   pid_t pid_ = -1;
   std::optional<int> status_;
   termios initial_{};
-  VTerm* vterm_ = nullptr;
-  int bells_ = 0;
+  emulation::Emulator emulator_;  // what the terminal shows of the output
   std::string output_;
   // Whether idleFor can tell: /proc is there, and the command is no
   // Windows build, whose Wine works through a server outside the session.
