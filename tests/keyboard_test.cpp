@@ -105,13 +105,7 @@ TEST(GoneTerminal, EndsAProgramFedByAPipe) {
 TEST(SmallStack, SessionRunsIn64KiB) {
   SKIP_ON_WINDOWS("POSIX resource limits");
   PseudoTerminal term({"/bin/sh", "-c", "ulimit -s 64 && exec " + programCommandLine()});
-  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
-  term.type("i");
-  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
-  term.type("2.5\r");
-  EXPECT_TRUE(term.waitUntil([&] { return term.screen() == squareScreen("2.5", "6.25", "10"); }));
-  term.type("e");
-  EXPECT_TRUE(exitsWith(term, 0));
+  expectOneSession(term, "2.5", squareScreen("2.5", "6.25", "10"));
 }
 
 }  // namespace

@@ -105,6 +105,20 @@ inline testing::AssertionResult exitsWith(PseudoTerminal& term, int code,
   return testing::AssertionSuccess();
 }
 
+// One session as a user has it, on `term` from its start: the first
+// screen, "i", `typed` and Enter, the square of that side, then "e", which
+// ends it with status 0.
+inline void expectOneSession(PseudoTerminal& term, const std::string& typed,
+                             const std::vector<std::string>& square) {
+  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type(typed + "\r");
+  EXPECT_TRUE(term.waitUntil([&] { return term.screen() == square; }));
+  term.type("e");
+  EXPECT_TRUE(exitsWith(term, 0));
+}
+
 class OnTerminal : public testing::Test {
  protected:
   explicit OnTerminal(const e2e::PseudoTerminal::Options& options = {})

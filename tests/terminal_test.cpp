@@ -252,14 +252,8 @@ TEST(NotTheControllingTerminal, SessionRunsAsOnAnyTerminal) {
   PseudoTerminal::Options options;
   options.controlling = false;
   PseudoTerminal term(programCommand(), options);
-  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
-  EXPECT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
-  term.type("i");
-  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
-  term.type("3\r");
-  EXPECT_TRUE(showsSquare(term, "3", "9", "12"));
-  term.type("e");
-  EXPECT_TRUE(exitsWith(term, 0));
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  expectOneSession(term, "3", squareScreen("3", "9", "12"));
   EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
 }
 
