@@ -1,8 +1,9 @@
 # Installation and packages: `cmake --install` puts the program, its man
 # pages (English, and the Italian translation), the README, the licence and
 # the changelog in place. The Debian package is built from debian/ by
-# debhelper; cpack makes the source tarball and, for the Windows build, a
-# zip for its users. Included from the top-level CMakeLists.txt.
+# debhelper, from the source tarball that git archive makes; cpack makes,
+# for the Windows build, a zip for its users. Included from the top-level
+# CMakeLists.txt.
 
 include(GNUInstallDirs)
 
@@ -38,22 +39,13 @@ else()
   endif()
 endif()
 
-set(CPACK_PACKAGE_NAME quadrato)
-set(CPACK_PACKAGE_VENDOR quadrato)
+# cpack makes the Windows zip only: elsewhere its source tarball would be
+# of the whole folder, build folders and all, beside git archive's.
 if(WIN32)
+  set(CPACK_PACKAGE_NAME quadrato)
+  set(CPACK_PACKAGE_VENDOR quadrato)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_STRIP_FILES ON)
+  include(CPack)
 endif()
-
-# The source tarball holds the tracked files and nothing else: no build
-# folder, no earlier tarball, no .git (see source-package.cmake).
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME quadrato-${PROJECT_VERSION})
-# Written without backslashes, which cpack's configuration would read again.
-set(CPACK_SOURCE_IGNORE_FILES "/[.]git$" "/[.]git/" "/build[^/]*/" "/[.]cache/" "/__pycache__/"
-    "/compile_commands[.]json$" "/debian/([.]debhelper|quadrato|tmp)/"
-    "/debian/(files|debhelper-build-stamp|[^/]*[.]substvars|[^/]*[.]debhelper[.]log)$")
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/source-package.cmake)
-set(CPACK_QUADRATO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-include(CPack)
