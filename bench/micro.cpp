@@ -15,8 +15,8 @@
 
 #include "entry.h"
 #include "line_editor.h"
-#include "quadrato.h"
 #include "page.h"
+#include "quadrato.h"
 
 namespace {
 

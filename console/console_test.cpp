@@ -270,7 +270,7 @@ TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
   std::vector<std::string> pages;
   for (std::size_t at = keyboard.output.find('\f'); at != std::string::npos;
        at = keyboard.output.find('\f', at + 1)) {
-    const std::size_t end = keyboard.output.find_first_of("\f", at + 1);
+    const std::size_t end = keyboard.output.find('\f', at + 1);
     const std::string shown = keyboard.output.substr(at, end - at);
     pages.push_back(shown.substr(0, shown.find(prompt)));
   }

@@ -346,8 +346,7 @@ TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
       "        time.sleep(0.01)\n"
       "    os.execvp(sys.argv[1], sys.argv[1:])\n"
       "print('orphan', child, flush=True)\n";
-  std::vector<std::string> command = {"/bin/sh", "-c", "python3 -c \"$0\" \"$@\"; exec cat",
-                                      launch};
+  std::vector<std::string> command = {"/bin/sh", "-c", R"(python3 -c "$0" "$@"; exec cat)", launch};
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
   ASSERT_TRUE(term.waitUntil([&] { return term.output().find("orphan ") != std::string::npos; }));

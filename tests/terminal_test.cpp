@@ -99,15 +99,9 @@ TEST_F(OnTerminal, KeysOtherThanLowerCaseIAndEOnlyRedraw) {
 // one redraw, and never "i" or "e", though Alt+E ends in an "e".
 TEST_F(OnTerminal, KeyOfSeveralBytesAtTheMenuIsOneKey) {
   SKIP_ON_WINDOWS("the Windows console gives its keys whole");
-  const std::vector<std::string> keys = {"\x1b[D",
-                                         "\x1b[15~",
-                                         "\x1bOP",
-                                         "\x1b"
-                                         "e",
-                                         "\x1bi",
-                                         "\xc3\xa9",
-                                         "\xf0\x9f\x9a\x80",
-                                         "\x1b"};
+  const std::vector<std::string> keys = {
+      "\x1b[D", "\x1b[15~", "\x1bOP",           std::string("\x1b") + 'e',
+      "\x1bi",  "\xc3\xa9", "\xf0\x9f\x9a\x80", "\x1b"};
   for (const std::string& key : keys) {
     SCOPED_TRACE(testing::PrintToString(key));
     const std::size_t before = clears(term_.output());
