@@ -128,6 +128,9 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
             return giveLine(bytes, true);
           case LineEditor::Outcome::endOfInput:
             return 0;
+          case LineEditor::Outcome::redrawScreen:
+            redrawEntry();
+            continue;
         }
         break;
       case Terminal::Typed::Kind::resumed:
@@ -142,7 +145,8 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
         }
         break;
       case Terminal::Typed::Kind::timedOut:
-        editor_.sequenceTimedOut();
+        editor_.sequenceTimedOut(echoed_);
+        echo(echoed_);
         break;
       case Terminal::Typed::Kind::ended:
         // Input ends: what was typed of the line is the last of it.
