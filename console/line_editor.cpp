@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "unicode_width.h"
 
@@ -236,11 +238,8 @@ LineEditor::Action LineEditor::actionOf(std::string_view key) const {
 // the application mode's, and readline's control keys and Alt keys (an
 // Escape before the letter).
 LineEditor::Action LineEditor::namedKey(std::string_view key) {
-  struct Named {
-    std::string_view bytes;
-    Action action;
-  };
-  static constexpr Named keys[] = {
+  // Each key's bytes, and what it does.
+  static constexpr std::pair<std::string_view, Action> keys[] = {
       {"\x1b[A", Action::up},
       {"\x1bOA", Action::up},
       {"\x10", Action::up},  // Ctrl+P
@@ -284,10 +283,9 @@ LineEditor::Action LineEditor::namedKey(std::string_view key) {
       {"\x1b[19~", Action::search},    // F8
       {"\x0c", Action::redrawScreen},  // Ctrl+L
   };
-  for (const Named& named : keys) {
-    if (named.bytes == key) return named.action;
-  }
-  return Action::none;
+  const auto* const named = std::find_if(std::begin(keys), std::end(keys),
+                                         [key](const auto& one) { return one.first == key; });
+  return named == std::end(keys) ? Action::none : named->second;
 }
 
 LineEditor::Outcome LineEditor::act(Action action, std::string& screen) {

@@ -34,8 +34,9 @@ struct LineSettings {
 // draws with printable text, blanks and "\r", and "\r\n" to take that row,
 // nothing else, so that it works on every terminal, a dumb one included,
 // and it never writes in the last column, where a terminal's deferred
-// wrap would move the cursor. A key costs the same on the longest line as
-// on a short one: it scans no more than the row.
+// wrap would move the cursor. A key that moves or erases by units costs
+// the same on the longest line as on a short one: it scans no more than
+// the row (a key that goes by words scans the word).
 //
 // Printable bytes are inserted at the cursor, or in overwrite mode put
 // over the unit under it. A unit, for erasing and for moving, is a UTF-8
