@@ -153,10 +153,14 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
             return giveLine(bytes, true);
           case LineEditor::Outcome::endOfInput:
             return 0;
+          case LineEditor::Outcome::redrawScreen:
+            showEntryAgain();
+            continue;
         }
         break;
       case Terminal::Typed::Kind::timedOut:
-        editor_.sequenceTimedOut();
+        editor_.sequenceTimedOut(typedShown_);
+        showTyped(typedShown_);
         break;
       default:
         // Input ends: what was typed of the line is the last of it.

@@ -217,9 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {Step::typed("i \n58\x7f"
                                  "\ne")},
                     zeroPage + prompt + " \n58" + "\r5 \r5" + "\n" + page("5", "25", "20")},
-        SessionCase{"EscapeAloneIsIgnoredAfterAPause",
-                    {Step::typed("i1\x1b"), pause, Step::typed("[2\ne")},
-                    zeroPage + prompt + "1[2\n" + page("1", "1", "4")},
+        SessionCase{
+            "EscapeAloneClearsTheLineAfterAPause",
+            {Step::typed("i1\x1b"), pause, Step::typed("2\ne")},
+            zeroPage + prompt + "1" + promptRow + " " + promptRow + "2\n" + page("2", "4", "8")},
+        SessionCase{"CtrlLDrawsThePageThePromptAndTheLineAgain",
+                    {Step::typed("i1\x0c"
+                                 "5\ne")},
+                    zeroPage + prompt + "1" + zeroPage + prompt + promptRow + "1" + "5\n" +
+                        page("15", "225", "60")},
         SessionCase{"PauseElsewhereChangesNothing",
                     {pause, Step::typed("i1"), pause, Step::typed("\ne")},
                     zeroPage + prompt + "1\n" + page("1", "1", "4")},

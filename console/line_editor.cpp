@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "unicode_width.h"
 
@@ -13,8 +15,6 @@ namespace {
 using Byte = unsigned char;
 
 Byte byteOf(char c) { return static_cast<Byte>(c); }
-
-bool isContinuation(Byte c) { return (c & 0xc0U) == 0x80U; }
 
 bool isControl(Byte c) { return c < 0x20 || c == 0x7f; }
 
@@ -32,15 +32,6 @@ bool allPrintable(const char* bytes) {
   constexpr std::uint64_t tops = 0x8080808080808080U;
   return (word & tops) == 0 && ((word + 0x6060606060606060U) & tops) == tops &&
          ((word + 0x0101010101010101U) & tops) == 0;
-}
-
-// The continuation bytes that a UTF-8 lead byte announces; 0 for ASCII and
-// for every byte that leads no character.
-int continuationsOf(Byte c) {
-  if (c >= 0xc2 && c <= 0xdf) return 1;
-  if (c >= 0xe0 && c <= 0xef) return 2;
-  if (c >= 0xf0 && c <= 0xf4) return 3;
-  return 0;
 }
 
 // The bytes of the character that begins at `at`: 2 to 4 for a whole,
@@ -74,6 +65,12 @@ char32_t decode(std::string_view character) {
 int characterColumns(std::string_view text, std::size_t at) {
   const std::size_t length = characterLength(text, at);
   return length == 1 ? 1 : columnsOf(decode(text.substr(at, length)));
+}
+
+// Whether a zero-width character begins at `at`: a mark that the terminal
+// puts in the cell of the character before it.
+bool isMark(std::string_view text, std::size_t at) {
+  return characterLength(text, at) > 1 && characterColumns(text, at) == 0;
 }
 
 constexpr int tabStop = 8;
@@ -151,10 +148,10 @@ LeadLayout layOut(std::string_view lead, int width) {
 void LineEditor::begin(std::string_view lead, int columns, std::string& screen) {
   line_.clear();
   cursor_ = 0;
-  sequence_ = Sequence::none;
+  keyBytes_.cutShort();
+  key_.clear();
   literal_ = false;
-  pendingBytes_ = 0;
-  refusedBytes_ = 0;
+  overwrite_ = false;
   recalled_ = history_.size();
   draft_.clear();
   placeRow(lead, columns, screen);
@@ -177,63 +174,237 @@ void LineEditor::placeRow(std::string_view lead, int columns, std::string& scree
 }
 
 LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
-  const Byte c = byteOf(byte);
-  if (refusedBytes_ > 0) {
-    --refusedBytes_;
-    if (isContinuation(c)) return Outcome::editing;  // the rest of a refused character
-    refusedBytes_ = 0;
-  }
   if (literal_) {
     literal_ = false;
-    insert(byte, screen);
-    return Outcome::editing;
-  }
-  if (inSequence() && takeSequence(byte, screen)) return Outcome::editing;
-  if (pendingBytes_ > 0) {
-    if (isContinuation(c)) {
-      insertByte(byte, screen);
+    // A character of several bytes is text anyway, and is read whole.
+    if (continuationsOf(byteOf(byte)) == 0) {
+      put(std::string_view(&byte, 1), 0, screen);
       return Outcome::editing;
     }
-    pendingBytes_ = 0;  // a character cut short stands as it is
-    showChange(pendingStart_, screen);
   }
-  if (c == '\n' || c == '\r') return endLine(screen);
-  if (is(settings_.endOfFile, c)) return line_.empty() ? Outcome::endOfInput : endLine(screen);
-  edit(c, screen);
+  switch (keyBytes_.take(byteOf(byte))) {
+    case KeySequence::Step::more:
+      key_ += byte;
+      return Outcome::editing;
+    case KeySequence::Step::whole:
+      key_ += byte;
+      return endKey(screen);
+    case KeySequence::Step::apart:
+      // A key cut short by this byte, which begins the next: the one cut
+      // short is never the line's end.
+      keyBytes_.cutShort();
+      endKey(screen);
+      return take(byte, screen);
+  }
   return Outcome::editing;
 }
 
-// A byte that does not end the line: an editing key, the start of an
-// escape sequence, or text.
-void LineEditor::edit(Byte c, std::string& screen) {
-  if (c == 0x7f || c == 0x08 || is(settings_.erase, c)) {
-    if (cursor_ > 0) eraseBefore(unitBefore(cursor_), screen);
-  } else if (is(settings_.kill, c)) {
-    if (cursor_ > 0) eraseBefore(0, screen);
-  } else if (is(settings_.wordErase, c)) {
-    const std::size_t from = wordStart();
-    if (from < cursor_) eraseBefore(from, screen);
-  } else if (is(settings_.literalNext, c)) {
-    literal_ = true;
-  } else if (is(settings_.reprint, c)) {
-    redraw(screen);
-  } else if (c == 0x1b) {
-    sequence_ = Sequence::escape;
-  } else if (c == '\t' || !isControl(c)) {
-    insert(static_cast<char>(c), screen);
-  }
+void LineEditor::sequenceTimedOut(std::string& screen) {
+  keyBytes_.cutShort();
+  if (!key_.empty()) endKey(screen);
 }
 
-// The start of the word before the cursor, and of the blanks after it.
-std::size_t LineEditor::wordStart() const {
-  const auto blankBefore = [this](std::size_t at) {
-    const std::size_t start = unitBefore(at);
-    return at - start == 1 && isBlank(line_[start]);
+// Acts on the key whose bytes key_ holds: an editing key, or text.
+LineEditor::Outcome LineEditor::endKey(std::string& screen) {
+  const std::string key = std::move(key_);
+  key_.clear();
+  if (const Action action = actionOf(key); action != Action::none) return act(action, screen);
+  const Byte first = byteOf(key[0]);
+  if (first == '\t' || !isControl(first)) type(key, screen);
+  return Outcome::editing;
+}
+
+// What `key` does: the terminal's own editing keys, as its settings give
+// them, before every key of the program's own.
+LineEditor::Action LineEditor::actionOf(std::string_view key) const {
+  if (key.size() == 1) {
+    const Byte c = byteOf(key[0]);
+    if (c == '\n' || c == '\r') return Action::endLine;
+    if (is(settings_.endOfFile, c)) return Action::endOfFile;
+    if (c == 0x7f || c == 0x08 || is(settings_.erase, c)) return Action::eraseBefore;
+    if (is(settings_.kill, c)) return Action::killToStart;
+    if (is(settings_.wordErase, c)) return Action::killWord;
+    if (is(settings_.literalNext, c)) return Action::literalNext;
+    if (is(settings_.reprint, c)) return Action::reprint;
+  }
+  // Alt and a key of several bytes, as rxvt sends Alt with a cursor key:
+  // the key itself.
+  if (key.size() >= 2 && key[0] == '\x1b' && key[1] == '\x1b') key.remove_prefix(1);
+  return namedKey(key);
+}
+
+// The program's own keys, each in the forms that terminals send: xterm's
+// and the VT220's, rxvt's (Ctrl with a cursor key in SS3 or with "^"),
+// the application mode's, and readline's control keys and Alt keys (an
+// Escape before the letter).
+LineEditor::Action LineEditor::namedKey(std::string_view key) {
+  // Each key's bytes, and what it does.
+  static constexpr std::pair<std::string_view, Action> keys[] = {
+      {"\x1b[A", Action::up},
+      {"\x1bOA", Action::up},
+      {"\x10", Action::up},  // Ctrl+P
+      {"\x1b[B", Action::down},
+      {"\x1bOB", Action::down},
+      {"\x0e", Action::down},  // Ctrl+N
+      {"\x1b[C", Action::right},
+      {"\x1bOC", Action::right},
+      {"\x06", Action::right},  // Ctrl+F
+      {"\x1b[D", Action::left},
+      {"\x1bOD", Action::left},
+      {"\x02", Action::left},  // Ctrl+B
+      {"\x1b[H", Action::home},
+      {"\x1bOH", Action::home},
+      {"\x1b[1~", Action::home},
+      {"\x1b[7~", Action::home},
+      {"\x01", Action::home},  // Ctrl+A
+      {"\x1b[F", Action::end},
+      {"\x1bOF", Action::end},
+      {"\x1b[4~", Action::end},
+      {"\x1b[8~", Action::end},
+      {"\x05", Action::end},  // Ctrl+E
+      {"\x1b[3~", Action::deleteAtCursor},
+      {"\x1b[1;5D", Action::wordLeft},
+      {"\x1bOd", Action::wordLeft},
+      {"\x1b[1;5C", Action::wordRight},
+      {"\x1bOc", Action::wordRight},
+      {"\033b", Action::alphanumericLeft},   // Alt+B
+      {"\033f", Action::alphanumericRight},  // Alt+F
+      {"\x1b[1;5H", Action::eraseToStart},
+      {"\x1b[7^", Action::eraseToStart},
+      {"\x1b[1;5F", Action::eraseToEnd},
+      {"\x1b[8^", Action::eraseToEnd},
+      {"\x0b", Action::killToEnd},  // Ctrl+K
+      {"\x19", Action::yank},       // Ctrl+Y
+      {"\x1b", Action::clear},      // Esc alone
+      {"\x1b[2~", Action::overwrite},
+      {"\x1b[2^", Action::overwrite},
+      {"\x1b[5~", Action::oldest},
+      {"\x1b[6~", Action::newest},
+      {"\x1b[19~", Action::search},    // F8
+      {"\x0c", Action::redrawScreen},  // Ctrl+L
   };
+  const auto* const named = std::find_if(std::begin(keys), std::end(keys),
+                                         [key](const auto& one) { return one.first == key; });
+  return named == std::end(keys) ? Action::none : named->second;
+}
+
+LineEditor::Outcome LineEditor::act(Action action, std::string& screen) {
+  switch (action) {
+    case Action::endLine:
+      return endLine(screen);
+    case Action::endOfFile:
+      return line_.empty() ? Outcome::endOfInput : endLine(screen);
+    case Action::redrawScreen:
+      return Outcome::redrawScreen;
+    case Action::eraseBefore:
+      if (cursor_ > 0) erase(unitBefore(cursor_), cursor_, screen);
+      break;
+    case Action::killToStart:
+      kill(0, cursor_, screen);
+      break;
+    case Action::killWord:
+      kill(wordStart(), cursor_, screen);
+      break;
+    case Action::literalNext:
+      literal_ = true;
+      break;
+    case Action::reprint:
+      redraw(screen);
+      break;
+    case Action::left:
+      moveTo(cursor_ > 0 ? unitBefore(cursor_) : 0, screen);
+      break;
+    case Action::right:
+      moveTo(unitAfter(cursor_), screen);
+      break;
+    case Action::home:
+      moveTo(0, screen);
+      break;
+    case Action::end:
+      moveTo(line_.size(), screen);
+      break;
+    case Action::wordLeft:
+      moveTo(wordStart(), screen);
+      break;
+    case Action::wordRight:
+      moveTo(forwardOver(true, Words::blankSeparated), screen);
+      break;
+    case Action::alphanumericLeft:
+      moveTo(wordStart(Words::alphanumeric), screen);
+      break;
+    case Action::alphanumericRight:
+      moveTo(forwardOver(false, Words::alphanumeric), screen);
+      break;
+    case Action::deleteAtCursor:
+      erase(cursor_, unitAfter(cursor_), screen);
+      break;
+    case Action::eraseToStart:
+      erase(0, cursor_, screen);
+      break;
+    case Action::eraseToEnd:
+      erase(cursor_, line_.size(), screen);
+      break;
+    case Action::killToEnd:
+      kill(cursor_, line_.size(), screen);
+      break;
+    case Action::yank:
+      if (!killed_.empty()) put(killed_, 0, screen);
+      break;
+    case Action::clear:
+      erase(0, line_.size(), screen);
+      break;
+    case Action::overwrite:
+      overwrite_ = !overwrite_;
+      break;
+    case Action::up:
+      if (recalled_ > 0) recall(recalled_ - 1, screen);
+      break;
+    case Action::down:
+      if (recalled_ < history_.size()) recall(recalled_ + 1, screen);
+      break;
+    case Action::oldest:
+      if (!history_.empty()) recall(0, screen);
+      break;
+    case Action::newest:
+      if (!history_.empty()) recall(history_.size() - 1, screen);
+      break;
+    case Action::search:
+      search(screen);
+      break;
+    case Action::none:
+      break;
+  }
+  return Outcome::editing;
+}
+
+// Whether the unit at `at` is part of a word: for blank-separated words,
+// anything but a blank; for alphanumeric ones, an ASCII letter or digit,
+// or any character beyond ASCII, taken for a letter (the program holds no
+// table of Unicode's letters).
+bool LineEditor::inWord(std::size_t at, Words words) const {
+  const Byte c = byteOf(line_[at]);
+  if (words == Words::blankSeparated) return !isBlank(line_[at]);
+  const Byte lower = c | 0x20U;
+  return c >= 0x80 || (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
+// The start of the word before the cursor, and of what separates it from
+// the cursor: where the cursor goes back to over one word.
+std::size_t LineEditor::wordStart(Words words) const {
   std::size_t from = cursor_;
-  while (from > 0 && blankBefore(from)) from = unitBefore(from);
-  while (from > 0 && !blankBefore(from)) from = unitBefore(from);
+  while (from > 0 && !inWord(unitBefore(from), words)) from = unitBefore(from);
+  while (from > 0 && inWord(unitBefore(from), words)) from = unitBefore(from);
   return from;
+}
+
+// Where the cursor goes forward to over the units in a word, where
+// `inWordFirst`, then over those not in one, or the other way round: the
+// start of the next word, or the end of this one.
+std::size_t LineEditor::forwardOver(bool inWordFirst, Words words) const {
+  std::size_t to = cursor_;
+  while (to < line_.size() && inWord(to, words) == inWordFirst) to = unitAfter(to);
+  while (to < line_.size() && inWord(to, words) != inWordFirst) to = unitAfter(to);
+  return to;
 }
 
 LineEditor::Outcome LineEditor::endLine(std::string& screen) {
@@ -246,140 +417,76 @@ LineEditor::Outcome LineEditor::endLine(std::string& screen) {
   return Outcome::ended;
 }
 
-// The first byte of a character: taken where the whole character fits in
-// the longest line, else refused with the bell, its other bytes with it.
-void LineEditor::insert(char byte, std::string& screen) {
-  const int more = continuationsOf(byteOf(byte));
-  if (line_.size() + 1 + static_cast<std::size_t>(more) > maxLine) {
+// A character typed: inserted at the cursor, or in overwrite mode put over
+// the unit under it; a mark, which belongs to the letter before it, is
+// always inserted.
+void LineEditor::type(std::string_view text, std::string& screen) {
+  const bool over = overwrite_ && !isMark(text, 0);
+  put(text, over ? unitAfter(cursor_) - cursor_ : 0, screen);
+}
+
+// Puts `text` at the cursor in place of the `over` bytes there, the
+// cursor after it: taken where the line stays within the longest, else
+// refused whole with the bell.
+void LineEditor::put(std::string_view text, std::size_t over, std::string& screen) {
+  if (line_.size() - over + text.size() > maxLine) {
     screen += '\a';
-    refusedBytes_ = more;
     return;
   }
-  pendingBytes_ = more;
-  pendingStart_ = cursor_;
-  insertByte(byte, screen);
+  const std::size_t start = cursor_;
+  line_.replace(cursor_, over, text);
+  cursor_ += text.size();
+  showChange(start, screen);
 }
 
-// Puts a byte of the character begun at pendingStart_ in the line; the
-// character is shown once whole, not byte by byte.
-void LineEditor::insertByte(char byte, std::string& screen) {
-  line_.insert(cursor_, 1, byte);
-  ++cursor_;
-  if (cursor_ - pendingStart_ > 1) --pendingBytes_;
-  if (pendingBytes_ == 0) showChange(pendingStart_, screen);
-}
-
-void LineEditor::eraseBefore(std::size_t from, std::string& screen) {
-  line_.erase(from, cursor_ - from);
+// Erases the line from `from` to `to`, around the cursor, which goes to
+// `from`.
+void LineEditor::erase(std::size_t from, std::size_t to, std::string& screen) {
+  if (from == to) return;
+  line_.erase(from, to - from);
   cursor_ = from;
   shownFrom_ = std::min(shownFrom_, from);
   redraw(screen);
 }
 
-// The byte after an Escape: "[" and "O" begin the sequences of the cursor
-// keys; anything else with it is Alt and a key, a character of any length,
-// taken and ignored. A CSI sequence runs to its final byte, 0x40 to 0x7E.
-// Returns false for a byte that fits in no sequence: the sequence ends,
-// ignored, and the byte stands as typed.
-bool LineEditor::takeSequence(char byte, std::string& screen) {
-  const Byte c = byteOf(byte);
-  const auto cursorKey = [c] {
-    switch (c) {
-      case 'A':
-        return Action::up;
-      case 'B':
-        return Action::down;
-      case 'C':
-        return Action::right;
-      case 'D':
-        return Action::left;
-      case 'H':
-        return Action::home;
-      case 'F':
-        return Action::end;
-      default:
-        return Action::none;
-    }
-  };
-  if (sequence_ == Sequence::escape) {
-    if (c == 0x1b) return true;  // Alt and a sequence, or Escape twice
-    sequenceBytes_ = continuationsOf(c);
-    sequence_ = c == '[' ? Sequence::csi : c == 'O' ? Sequence::ss3 : Sequence::character;
-    if (sequence_ == Sequence::character && sequenceBytes_ == 0) sequence_ = Sequence::none;
-    parameters_.clear();
-    return true;
-  }
-  if (sequence_ == Sequence::character) {
-    if (!isContinuation(c)) {
-      sequence_ = Sequence::none;
-      return false;
-    }
-    if (--sequenceBytes_ == 0) sequence_ = Sequence::none;
-    return true;
-  }
-  if (sequence_ == Sequence::csi && c >= 0x20 && c <= 0x3f) {
-    if (parameters_.size() < maxParameters) parameters_ += byte;
-    return true;
-  }
-  const bool csi = sequence_ == Sequence::csi;
-  sequence_ = Sequence::none;
-  if (!csi) {
-    act(cursorKey(), screen);
-    return true;
-  }
-  if (c < 0x40 || c > 0x7e) return false;
-  if (parameters_.empty()) {
-    act(cursorKey(), screen);
-  } else if (c == '~') {
-    act(parameters_ == "1" || parameters_ == "7"   ? Action::home
-        : parameters_ == "4" || parameters_ == "8" ? Action::end
-        : parameters_ == "3"                       ? Action::deleteAtCursor
-                                                   : Action::none,
-        screen);
-  }
-  return true;
+// Erases as erase does, keeping what it erased for Ctrl+Y.
+void LineEditor::kill(std::size_t from, std::size_t to, std::string& screen) {
+  if (from == to) return;
+  killed_ = line_.substr(from, to - from);
+  erase(from, to, screen);
 }
 
-void LineEditor::act(Action action, std::string& screen) {
-  const std::size_t before = cursor_;
-  switch (action) {
-    case Action::left:
-      if (cursor_ > 0) cursor_ = unitBefore(cursor_);
-      break;
-    case Action::right:
-      cursor_ = unitAfter(cursor_);
-      break;
-    case Action::home:
-      cursor_ = 0;
-      break;
-    case Action::end:
-      cursor_ = line_.size();
-      break;
-    case Action::deleteAtCursor:
-      if (cursor_ < line_.size()) {
-        line_.erase(cursor_, unitAfter(cursor_) - cursor_);
-        redraw(screen);
-      }
-      return;
-    case Action::up:
-      if (recalled_ > 0) recall(recalled_ - 1, screen);
-      return;
-    case Action::down:
-      if (recalled_ < history_.size()) recall(recalled_ + 1, screen);
-      return;
-    case Action::none:
-      return;
-  }
-  if (cursor_ != before) redraw(screen);
+void LineEditor::moveTo(std::size_t to, std::string& screen) {
+  if (to == cursor_) return;
+  cursor_ = to;
+  redraw(screen);
 }
 
-void LineEditor::recall(std::size_t index, std::string& screen) {
+// Brings back the line of the history at `index` (or the new line, at
+// its end), the cursor at `cursor` or at the line's end.
+void LineEditor::recall(std::size_t index, std::string& screen, std::size_t cursor) {
   if (recalled_ == history_.size()) draft_ = line_;
   recalled_ = index;
   line_ = index == history_.size() ? draft_ : history_[index];
-  cursor_ = line_.size();
+  cursor_ = std::min(cursor, line_.size());
   shownFrom_ = 0;  // the line shown before may start anywhere in this one
   redraw(screen);
+}
+
+// F8, as the Windows console has it: brings back the latest line before
+// the one recalled that starts with what stands before the cursor, the
+// cursor staying where it is, so that F8 again finds the one before that.
+void LineEditor::search(std::string& screen) {
+  const std::string typed = line_.substr(0, cursor_);
+  for (std::size_t index = recalled_; index > 0; --index) {
+    const std::string& older = history_[index - 1];
+    const bool starts = older.compare(0, typed.size(), typed) == 0;
+    // A match ends at a unit's end: not between a letter and its mark.
+    if (starts && (older.size() == typed.size() || !isMark(older, typed.size()))) {
+      recall(index - 1, screen, typed.size());
+      return;
+    }
+  }
 }
 
 void LineEditor::remember() {
@@ -426,11 +533,7 @@ std::size_t LineEditor::characterBefore(std::size_t at) const {
   return characterLength(line_, start) == at - start ? start : at - 1;
 }
 
-// Whether a zero-width character begins at `at`: a mark that the terminal
-// puts in the cell of the character before it.
-bool LineEditor::isMarkAt(std::size_t at) const {
-  return characterLength(line_, at) > 1 && characterColumns(line_, at) == 0;
-}
+bool LineEditor::isMarkAt(std::size_t at) const { return isMark(line_, at); }
 
 std::size_t LineEditor::unitAfter(std::size_t at) const {
   if (at >= line_.size()) return line_.size();

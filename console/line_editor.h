@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "key_sequence.h"
+
 namespace console {
 
 // How the terminal edits and echoes a line, as the program found it: its
@@ -32,20 +34,24 @@ struct LineSettings {
 // draws with printable text, blanks and "\r", and "\r\n" to take that row,
 // nothing else, so that it works on every terminal, a dumb one included,
 // and it never writes in the last column, where a terminal's deferred
-// wrap would move the cursor. A key costs the same on the longest line as
-// on a short one: it scans no more than the row.
+// wrap would move the cursor. A key that moves or erases by units costs
+// the same on the longest line as on a short one: it scans no more than
+// the row (a key that goes by words scans the word).
 //
-// Printable bytes are inserted at the cursor. A unit, for erasing and for
-// moving, is a UTF-8 character with the zero-width marks that follow it
-// (a byte that begins no character is a unit of its own); each takes the
-// columns that Unicode's data gives it (unicode_width.h). ← → Home End
-// Delete move and delete as on the Windows console's line input, ↑ ↓
-// recall the lines ended earlier (the most recent first), and any other
-// escape sequence is taken whole and ignored: CSI up to its final byte,
-// SS3 and one byte, Escape and one whole character (Alt and a key). Enter
+// Printable bytes are inserted at the cursor, or in overwrite mode put
+// over the unit under it. A unit, for erasing and for moving, is a UTF-8
+// character with the zero-width marks that follow it (a byte that begins
+// no character is a unit of its own); each takes the columns that
+// Unicode's data gives it (unicode_width.h). The terminal's own editing
+// keys, as its settings give them, come first; then the keys of the
+// Windows console's line input (← → Home End Delete, Ctrl+← Ctrl+→, Ins,
+// Esc, Ctrl+Home Ctrl+End, ↑ ↓ PgUp PgDn F8) and readline's emacs keys
+// (Ctrl+A E B F K Y P N L, Alt+B Alt+F) act as they act there. A key that
+// the terminal sends as several bytes is taken whole, as KeySequence
+// tells where it ends, and any other escape sequence is ignored. Enter
 // (CR or LF) ends the line; so does the end-of-file key once the line has
-// text, while on an empty line it is the end of input. Other control bytes
-// are ignored unless the literal-next key comes first.
+// text, while on an empty line it is the end of input. Other control
+// bytes are ignored unless the literal-next key comes first.
 class LineEditor {
  public:
   // The longest line, as a terminal's own line editing holds; a character
@@ -55,9 +61,10 @@ class LineEditor {
   static constexpr std::size_t maxHistory = 100;
 
   enum class Outcome {
-    editing,    // the line goes on
-    ended,      // the line is done: line() is its text
-    endOfInput  // the end-of-file key on an empty line
+    editing,      // the line goes on
+    ended,        // the line is done: line() is its text
+    endOfInput,   // the end-of-file key on an empty line
+    redrawScreen  // Ctrl+L: the screen is to be drawn again, drawAgain with it
   };
 
   explicit LineEditor(const LineSettings& settings) : settings_(settings) {}
@@ -71,13 +78,14 @@ class LineEditor {
   // sent to show the result.
   Outcome take(char byte, std::string& screen);
 
-  // Whether an escape sequence has begun and not ended: its next byte is
-  // due at once, since a terminal sends a sequence in one piece.
-  [[nodiscard]] bool inSequence() const { return sequence_ != Sequence::none; }
+  // Whether a key of several bytes has begun and not ended: its next byte
+  // is due at once, since a terminal sends a key in one piece.
+  [[nodiscard]] bool inSequence() const { return keyBytes_.begun(); }
 
-  // The rest of the sequence did not come in time: it was the Escape key
-  // alone, or a sequence cut short, and is ignored.
-  void sequenceTimedOut() { sequence_ = Sequence::none; }
+  // The rest of the key did not come in time: Escape alone clears the
+  // line, a sequence cut short is ignored, a character cut short stands as
+  // typed. Appends to `screen` what shows the result.
+  void sequenceTimedOut(std::string& screen);
 
   // Draws the line again after `lead`, which has just been written from
   // the start of an emptied row, on a terminal `columns` wide.
@@ -96,7 +104,6 @@ class LineEditor {
   [[nodiscard]] std::size_t cursor() const { return cursor_; }
 
  private:
-  enum class Sequence { none, escape, csi, ss3, character };
   // How far the row scrolls once the cursor passes its end: the least
   // that shows it, or a third of the room, for typing on.
   enum class Scroll { least, third };
@@ -105,18 +112,64 @@ class LineEditor {
     int columns;         // that they take
     bool plain = false;  // all printable ASCII, drawn as it is
   };
-  enum class Action { left, right, home, end, deleteAtCursor, up, down, none };
+  // What a key does.
+  enum class Action {
+    none,
+    // The line's end, and the jobs of the terminal's own keys.
+    endLine,
+    endOfFile,
+    eraseBefore,
+    killToStart,
+    killWord,
+    literalNext,
+    reprint,
+    // Moves.
+    left,
+    right,
+    home,
+    end,
+    wordLeft,
+    wordRight,
+    alphanumericLeft,
+    alphanumericRight,
+    // Edits.
+    deleteAtCursor,
+    eraseToStart,
+    eraseToEnd,
+    killToEnd,
+    yank,
+    clear,
+    overwrite,
+    // Recall.
+    up,
+    down,
+    oldest,
+    newest,
+    search,
+    redrawScreen,
+  };
+  // Words, as the keys that move or erase by them see them.
+  enum class Words {
+    blankSeparated,  // runs of anything but blanks, as the Windows console's
+    alphanumeric,    // runs of letters and digits, as readline's
+  };
 
   void placeRow(std::string_view lead, int columns, std::string& screen);
   Outcome endLine(std::string& screen);
-  void edit(unsigned char c, std::string& screen);
-  void insert(char byte, std::string& screen);
-  void insertByte(char byte, std::string& screen);
-  void eraseBefore(std::size_t from, std::string& screen);
-  [[nodiscard]] std::size_t wordStart() const;
-  bool takeSequence(char byte, std::string& screen);
-  void act(Action action, std::string& screen);
-  void recall(std::size_t index, std::string& screen);
+  Outcome endKey(std::string& screen);
+  [[nodiscard]] Action actionOf(std::string_view key) const;
+  [[nodiscard]] static Action namedKey(std::string_view key);
+  Outcome act(Action action, std::string& screen);
+  void type(std::string_view text, std::string& screen);
+  void put(std::string_view text, std::size_t over, std::string& screen);
+  void erase(std::size_t from, std::size_t to, std::string& screen);
+  void kill(std::size_t from, std::size_t to, std::string& screen);
+  void moveTo(std::size_t to, std::string& screen);
+  [[nodiscard]] bool inWord(std::size_t at, Words words) const;
+  [[nodiscard]] std::size_t wordStart(Words words = Words::blankSeparated) const;
+  [[nodiscard]] std::size_t forwardOver(bool inWordFirst, Words words) const;
+  void recall(std::size_t index, std::string& screen, std::size_t cursor = std::string::npos);
+  void search(std::string& screen);
   void remember();
 
   // Drawing.
@@ -145,19 +198,16 @@ class LineEditor {
   std::string leadShown_;  // the lead's part on the line's row, tabs as blanks
   int leadColumns_ = 0;    // the columns of leadShown_
   int columns_ = 80;
-  std::size_t shownFrom_ = 0;  // the first byte of the line on the row
-  std::size_t shownTo_ = 0;    // and the byte after the last
-  int drawnColumns_ = 0;       // what the row shows of the line, in columns
-  bool rowOfItsOwn_ = false;   // the line stands on the row below the lead's last
-  bool leadWrapped_ = false;   // the terminal wrapped the lead onto more than one row
-  Sequence sequence_ = Sequence::none;
-  std::string parameters_;  // of the escape sequence being read
-  static constexpr std::size_t maxParameters = 16;
-  int sequenceBytes_ = 0;  // of the character after an Escape, still to come
-  bool literal_ = false;   // the next byte is text
-  int pendingBytes_ = 0;   // of a UTF-8 character not yet whole
-  std::size_t pendingStart_ = 0;
-  int refusedBytes_ = 0;              // of a character refused whole, still to come
+  std::size_t shownFrom_ = 0;         // the first byte of the line on the row
+  std::size_t shownTo_ = 0;           // and the byte after the last
+  int drawnColumns_ = 0;              // what the row shows of the line, in columns
+  bool rowOfItsOwn_ = false;          // the line stands on the row below the lead's last
+  bool leadWrapped_ = false;          // the terminal wrapped the lead onto more than one row
+  KeySequence keyBytes_;              // where the key being read ends
+  std::string key_;                   // its bytes so far
+  bool literal_ = false;              // the next key is text
+  bool overwrite_ = false;            // a character typed goes over the unit under the cursor
+  std::string killed_;                // the text last killed, for Ctrl+Y to put back
   std::vector<std::string> history_;  // oldest first
   std::size_t recalled_ = 0;          // history_.size() while on the new line
   std::string draft_;                 // the new line, while an older one is recalled

@@ -156,6 +156,13 @@ struct Editing {
     return outcome;
   }
 
+  // The rest of a key does not come in time.
+  void pause() {
+    std::string screen;
+    editor.sequenceTimedOut(screen);
+    show(screen);
+  }
+
   // The terminal is `to` wide: the row drawn again, or, where the editor
   // asks for it, the whole entry, as the console draws it.
   bool resize(int to) {
@@ -221,7 +228,15 @@ struct EditCase {
   std::string shown;  // what the row shows after the prompt
   int cursor;         // the cursor's column after the prompt
   Outcome outcome = Outcome::editing;
+  LineSettings settings = {};  // the terminal's own keys
 };
+
+// Settings whose kill, word-erase, reprint or end-of-file key is `key`.
+LineSettings withKey(int LineSettings::*job, int key) {
+  LineSettings settings;
+  settings.*job = key;
+  return settings;
+}
 
 // The name alone: ctest names each case by it, and its keys may not be ASCII.
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
@@ -231,7 +246,7 @@ class Edit : public testing::TestWithParam<EditCase> {};
 // On an 80-column terminal, where the prompt leaves 45 columns.
 TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   const EditCase& c = GetParam();
-  Editing editing;
+  Editing editing(c.settings);
   EXPECT_EQ(editing.type(c.keys), c.outcome);
   EXPECT_EQ(editing.editor.line(), c.line);
   EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
@@ -318,15 +333,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"OtherSequencesAreTakenWholeAndIgnored",
                  "1\x1b[15~"
                  "2\x1bOP"
-                 "3\x1b[1;5D"
+                 "3\x1b[1;2D"
                  "4\x1bx"
                  "5\x1b\x1b[Z"
                  "6",
                  "123456", "123456", 6},
+        EditCase{"AltWithACursorKeyOfRxvtIsTheKey",
+                 "13\x1b\x1b[D"
+                 "2",
+                 "123", "123", 2},
         EditCase{"AltWithAnAccentedLetterIsIgnoredWhole", "\x1b" + eAcute + "5", "5", "5", 1},
         EditCase{"AltWithAnEmojiIsIgnoredWhole", "1\x1b" + rocket + "5", "15", "15", 2},
         EditCase{"ControlBytesAreIgnored",
-                 std::string("1\x01\x02\x00"
+                 std::string("1\x07\x1f\x00"
                              "2",
                              5),
                  "12", "12", 2},
@@ -370,7 +389,135 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"LeftToTheRowsStartShowsTheLineBefore", hundred + repeated("\x1b[D", 36), hundred,
                  hundred.substr(34, 45), 30},
         EditCase{"ErasingToTheRowsStartShowsTheLineBefore", hundred + repeated("\x7f", 36),
-                 hundred.substr(0, 64), hundred.substr(34, 30), 30}),
+                 hundred.substr(0, 64), hundred.substr(34, 30), 30},
+        // The Windows console's keys. Ctrl+← and Ctrl+→: words are runs of
+        // anything but blanks.
+        EditCase{"CtrlLeftGoesToTheStartOfTheWordBefore", "12 34  56\x1b[1;5D\x1b[1;5D9",
+                 "12 934  56", "12 934  56", 4},
+        EditCase{"CtrlLeftOfRxvt",
+                 "1.5 34\x1bOd\x1bOd"
+                 "9",
+                 "91.5 34", "91.5 34", 1},
+        EditCase{"CtrlLeftOverWideCharactersAndMarks",
+                 "1 " + sun + book + "e" + accent + "\x1b[1;5D" + "5",
+                 "1 5" + sun + book + "e" + accent, "1 5" + sun + book + "e" + accent, 3},
+        EditCase{"CtrlRightGoesToTheStartOfTheWordAfter", "12 34  56\x1b[H\x1b[1;5C\x1b[1;5C9",
+                 "12 34  956", "12 34  956", 8},
+        EditCase{"CtrlRightOfRxvtAtTheLastWordGoesToTheEnd",
+                 "12 34\x1b[H\x1bOc\x1bOc"
+                 "9",
+                 "12 349", "12 349", 6},
+        EditCase{"CtrlRightOverWideCharacters", sun + book + " 1\x1b[H\x1b[1;5C" + "5",
+                 sun + book + " 51", sun + book + " 51", 6},
+        // Ins: overwrite on and off.
+        EditCase{"InsertKeyTurnsOverwriteOn",
+                 "1234\x1b[H\x1b[2~"
+                 "56",
+                 "5634", "5634", 2},
+        EditCase{"InsertKeyAgainTurnsItOff",
+                 "12\x1b[H\x1b[2~"
+                 "3\x1b[2~"
+                 "4",
+                 "342", "342", 2},
+        EditCase{"InsertKeyOfRxvt",
+                 "12\x1b[H\x1b[2^"
+                 "3",
+                 "32", "32", 1},
+        EditCase{"OverwriteAtTheEndAdds",
+                 "12\x1b[D\x1b[2~"
+                 "345",
+                 "1345", "1345", 4},
+        EditCase{"OverwriteReplacesAWideCharacterWhole",
+                 sun + book +
+                     "\x1b[H\x1b[2~"
+                     "5",
+                 "5" + book, "5" + book, 1},
+        EditCase{"OverwriteReplacesALetterWithItsMarks",
+                 "e" + accent +
+                     "1\x1b[H\x1b[2~"
+                     "5",
+                 "51", "51", 1},
+        EditCase{"OverwriteWithAWideCharacter", "12\x1b[H\x1b[2~" + sun, sun + "2", sun + "2", 2},
+        EditCase{"MarkTypedInOverwriteJoinsItsLetter", "e1\x1b[D\x1b[2~" + accent,
+                 "e" + accent + "1", "e" + accent + "1", 1},
+        // Ctrl+Home and Ctrl+End: erase to the line's start, to its end.
+        EditCase{"CtrlHomeErasesToTheStart", "12 34\x1b[D\x1b[1;5H", "4", "4", 0},
+        EditCase{"CtrlHomeOfRxvt", "12 " + sun + "4\x1b[D\x1b[7^", "4", "4", 0},
+        EditCase{"CtrlEndErasesToTheEnd", "12 34\x1b[D\x1b[D\x1b[1;5F", "12 ", "12", 3},
+        EditCase{"CtrlEndOfRxvtLeavesNoCellOfWideCharacters",
+                 sun + book + sun + "\x1b[D\x1b[D\x1b[8^", sun, sun, 2},
+        // readline's keys.
+        EditCase{"CtrlAAndCtrlE",
+                 "23\x01"
+                 "1\x05"
+                 "4",
+                 "1234", "1234", 4},
+        EditCase{"CtrlBAndCtrlF",
+                 "13\x02"
+                 "2\x06"
+                 "4",
+                 "1234", "1234", 4},
+        EditCase{"CtrlBOverAWideCharacter",
+                 sun + book +
+                     "\x02"
+                     "5",
+                 sun + "5" + book, sun + "5" + book, 3},
+        EditCase{"CtrlFOverALetterAndItsMark",
+                 "e" + accent +
+                     "1\x01\x06"
+                     "5",
+                 "e" + accent + "51", "e" + accent + "51", 2},
+        // Alt+B and Alt+F: words are runs of letters and digits.
+        EditCase{"AltBGoesToTheStartOfTheWord",
+                 "1.25e3\x1b"
+                 "b"
+                 "9",
+                 "1.925e3", "1.925e3", 3},
+        EditCase{"AltBOverWideCharactersAndMarks",
+                 "1-" + sun + "e" + accent +
+                     "\x1b"
+                     "b"
+                     "5",
+                 "1-5" + sun + "e" + accent, "1-5" + sun + "e" + accent, 3},
+        EditCase{"AltFGoesToTheEndOfTheWord",
+                 "1.25 3\x1b[H\x1b"
+                 "f\x1b"
+                 "f"
+                 "9",
+                 "1.259 3", "1.259 3", 5},
+        EditCase{"AltFOverWideCharacters",
+                 "-" + sun + book +
+                     "-\x1b[H\x1b"
+                     "f"
+                     "5",
+                 "-" + sun + book + "5-", "-" + sun + book + "5-", 6},
+        EditCase{"CtrlKErasesToTheEnd", "12 34\x1b[D\x1b[D\x0b", "12 ", "12", 3},
+        EditCase{"CtrlKTakesALetterWithItsMark", "1e" + accent + "2\x1b[D\x1b[D\x0b", "1", "1", 1},
+        EditCase{"CtrlYPutsBackWhatCtrlKErased", "12 34\x1b[H\x1b[1;5C\x0b\x1b[H\x19", "3412 ",
+                 "3412", 2},
+        EditCase{"CtrlYPutsBackWhatKillErased",
+                 "12\x15"
+                 "5\x19",
+                 "512", "512", 3},
+        EditCase{"CtrlYPutsBackWhatWordEraseErased", "1 " + sun + "\x17\x19\x19", "1 " + sun + sun,
+                 "1 " + sun + sun, 6},
+        EditCase{"CtrlYPutsBackTheLastErasedOnly", "12 34\x17\x17\x19", "12 ", "12", 3},
+        EditCase{"CtrlYInsertsInOverwriteToo",
+                 "12\x15"
+                 "34\x1b[H\x1b[2~\x19",
+                 "1234", "1234", 2},
+        EditCase{"CtrlYWithNothingErasedDoesNothing", "12\x19", "12", "12", 2},
+        EditCase{"CtrlLAsksForTheScreenAgain", "12\x1b[D\x0c", "12", "12", 1,
+                 Outcome::redrawScreen},
+        // The terminal's own keys, where its settings put them on these.
+        EditCase{"KillKeyOnCtrlKErasesToTheStart", "12 34\x1b[D\x0b", "4", "4", 0, Outcome::editing,
+                 withKey(&LineSettings::kill, 0x0b)},
+        EditCase{"WordEraseKeyOnCtrlAErasesAWord", "12 34\x01", "12 ", "12", 3, Outcome::editing,
+                 withKey(&LineSettings::wordErase, 0x01)},
+        EditCase{"ReprintKeyOnCtrlLDrawsTheRowAlone", "12\x0c", "12", "12", 2, Outcome::editing,
+                 withKey(&LineSettings::reprint, 0x0c)},
+        EditCase{"EndOfFileKeyOnCtrlEEndsTheLine", "12\x1b[D\x05", "12", "12", 2, Outcome::ended,
+                 withKey(&LineSettings::endOfFile, 0x05)}),
     cases::byName);
 
 // The prompt wrapped as the terminal wraps it, in windows of every width.
@@ -629,14 +776,107 @@ TEST(LineEditor, DrawsTheLineAgainWithItsCursor) {
   EXPECT_EQ(editing.editor.line(), "152");
 }
 
-TEST(LineEditor, EscapeAloneIsIgnoredOnceItsSequenceTimesOut) {
+// A key whose rest does not come in time: Escape alone clears the line.
+struct PauseCase {
+  const char* name;
+  std::string before;  // the keys typed before the pause
+  std::string after;   // and after it
+  std::string line;
+  std::string shown;
+  int cursor;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+class Pause : public testing::TestWithParam<PauseCase> {};
+
+TEST_P(Pause, EndsTheKeyAsItIs) {
+  const PauseCase& c = GetParam();
   Editing editing;
-  editing.type("1\x1b");
+  editing.type(c.before);
   EXPECT_TRUE(editing.editor.inSequence());
-  editing.editor.sequenceTimedOut();
+  editing.pause();
   EXPECT_FALSE(editing.editor.inSequence());
-  editing.type("[2");
-  EXPECT_EQ(editing.editor.line(), "1[2");
+  editing.type(c.after);
+  EXPECT_EQ(editing.editor.line(), c.line);
+  EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.cursor(), std::make_pair(0, leadColumns + c.cursor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, Pause,
+    testing::Values(PauseCase{"EscapeAloneClearsTheLine", "12 " + sun + "e" + accent + "\x1b[D\x1b",
+                              "", "", "", 0},
+                    PauseCase{"EscapeAloneThenTextStartsAnew", "12\x1b", "[2", "[2", "[2", 2},
+                    PauseCase{"EscapeTwiceClearsToo", "12\x1b\x1b", "", "", "", 0},
+                    PauseCase{"SequenceCutShortIsIgnored", "12\x1b[1;", "3", "123", "123", 3},
+                    PauseCase{"AltWithACharacterCutShortIsIgnored", "12\x1b\xc3", "3", "123", "123",
+                              3}),
+    cases::byName);
+
+// The lines of the history recalled by the Windows console's keys and
+// readline's.
+struct HistoryCase {
+  const char* name;
+  std::vector<std::string> earlier;  // the lines ended before, oldest first
+  std::string keys;
+  std::string line;
+  int cursor;  // the cursor's column after the prompt
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
+class History : public testing::TestWithParam<HistoryCase> {};
+
+TEST_P(History, RecallsTheLineAndShowsIt) {
+  const HistoryCase& c = GetParam();
+  Editing editing;
+  for (const std::string& line : c.earlier) {
+    editing.type(line + "\r");
+    editing.begin();
+  }
+  editing.type(c.keys);
+  EXPECT_EQ(editing.editor.line(), c.line);
+  EXPECT_EQ(editing.afterLead(), c.line) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.cursor(), std::make_pair(0, leadColumns + c.cursor));
+}
+
+const std::vector<std::string> fourLines = {"12", "3", "15", "4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Recall, History,
+    testing::Values(
+        HistoryCase{"PageUpGivesTheOldest", fourLines, "9\x1b[5~", "12", 2},
+        HistoryCase{"PageDownGivesTheNewest", fourLines, "9\x1b[5~\x1b[6~", "4", 1},
+        HistoryCase{"PageKeysWithNoHistoryKeepTheLine", {}, "9\x1b[5~\x1b[6~", "9", 1},
+        HistoryCase{"CtrlPGivesTheOneBefore", fourLines, "9\x10\x10", "15", 2},
+        HistoryCase{"CtrlNGivesTheOneAfter", fourLines, "9\x10\x10\x0e", "4", 1},
+        HistoryCase{"CtrlNComesBackToTheLineBeingTyped", fourLines, "9\x10\x0e", "9", 1},
+        HistoryCase{"F8FindsTheLatestThatStartsWithWhatIsTyped", fourLines, "1\x1b[19~", "15", 1},
+        HistoryCase{"F8AgainFindsTheOneBefore", fourLines, "1\x1b[19~\x1b[19~", "12", 1},
+        HistoryCase{"F8FindingNoMoreKeepsTheLine", fourLines, "1\x1b[19~\x1b[19~\x1b[19~", "12", 1},
+        HistoryCase{"F8TakesWhatIsBeforeTheCursor", fourLines, "19\x1b[D\x1b[19~", "15", 1},
+        HistoryCase{"F8WithNothingTypedGivesTheLatest", fourLines, "\x1b[19~", "4", 0},
+        HistoryCase{"F8WithAWideCharacter", {sun + book, "1"}, sun + "\x1b[19~", sun + book, 2},
+        HistoryCase{"F8NeverStopsBetweenALetterAndItsMark",
+                    {"e" + accent + "1", "e2"},
+                    "e\x1b[19~\x1b[19~",
+                    "e2",
+                    1}),
+    cases::byName);
+
+// Overwrite lasts until the line's end: the next line starts in insert mode.
+TEST(LineEditor, EachLineStartsInInsertMode) {
+  Editing editing;
+  editing.type(
+      "12\x1b[H\x1b[2~"
+      "3\r");
+  EXPECT_EQ(editing.editor.line(), "32");
+  editing.begin();
+  editing.type(
+      "45\x1b[H"
+      "6");
+  EXPECT_EQ(editing.editor.line(), "645");
 }
 
 // A line after the first of an entry stands on a row of its own.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "cases.h"
 #include "on_terminal.h"
@@ -32,9 +33,9 @@ class LineEditing : public OnTerminal {
   // The prompt's line shows `typed` with the cursor after `before` of it.
   bool promptShows(const std::string& typed, std::size_t before) {
     const int column = static_cast<int>(promptLine.size() + 1 + before) + 1;
+    const std::string shown = lastRow(promptLine + " " + typed);
     return term_.waitUntil([&] {
-      return term_.line(promptRow) == promptLine + " " + typed &&
-             term_.cursor() == std::make_pair(promptRow, column);
+      return term_.line(promptRow) == shown && term_.cursor() == std::make_pair(promptRow, column);
     });
   }
 };
@@ -98,21 +99,23 @@ TEST_F(LineEditing, WordEraseAndLiteralNext) {
 }
 
 // Escape alone in an entry, typed as a person types it: after the editor's
-// pause it is a key of its own, ignored, and the program waits again
-// without spinning; the same bytes sent as one piece are a cursor key.
-TEST_F(LineEditing, EscapeAloneIsIgnoredOnceItsPauseHasPassed) {
+// pause it is a key of its own, which clears the line, and the program
+// waits again without spinning; the same bytes sent as one piece are a
+// cursor key.
+TEST_F(LineEditing, EscapeAloneClearsTheLineOnceItsPauseHasPassed) {
   SKIP_WITHOUT_PROCESS_STATES();
   askForSide();
   term_.type("12\x1b");
   ASSERT_TRUE(promptShows("12", 2)) << dump();
   std::this_thread::sleep_for(300ms);  // past the editor's pause
+  EXPECT_TRUE(promptShows("", 0)) << dump();
   const double idle = processorSeconds(term_.pid());
   std::this_thread::sleep_for(500ms);
   EXPECT_LT(processorSeconds(term_.pid()) - idle, 0.1) << "spins after the pause";
   term_.type("[D");
-  EXPECT_TRUE(promptShows("12[D", 4)) << dump();
+  EXPECT_TRUE(promptShows("[D", 2)) << dump();
   term_.type("\x1b[D");
-  EXPECT_TRUE(promptShows("12[D", 3)) << dump();
+  EXPECT_TRUE(promptShows("[D", 1)) << dump();
 }
 
 // The rest of a sequence that comes a moment after its Escape, as over a
@@ -273,6 +276,44 @@ TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
   EXPECT_TRUE(showsSquare(term, "3", "9", "12"));
   term.type("e");
   EXPECT_TRUE(exitsWith(term, 0));
+}
+
+// A long number whose start was typed wrong, mended as a Windows console
+// user would: Ctrl+← to its start, Ins to type over it, Ctrl+K to erase
+// the rest.
+TEST_F(LineEditing, LongNumberMendedAtItsStartWithCtrlLeftInsAndCtrlK) {
+  askForSide();
+  term_.type("9876543210.5");
+  ASSERT_TRUE(promptShows("9876543210.5", 12)) << dump();
+  term_.type("\x1b[1;5D");
+  EXPECT_TRUE(promptShows("9876543210.5", 0)) << dump();
+  term_.type("\x1b[2~12");
+  EXPECT_TRUE(promptShows("1276543210.5", 2)) << dump();
+  term_.type("\x0b");
+  EXPECT_TRUE(promptShows("12", 2)) << dump();
+  term_.type("3.4");
+  EXPECT_TRUE(promptShows("123.4", 5)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "123.4", "15227.6", "493.6")) << dump();
+}
+
+// F8 brings back the latest side that starts with what is typed, again the
+// one before it; PgUp the oldest of all.
+TEST_F(LineEditing, F8AndPageUpRecallEarlierSides) {
+  for (const auto& [side, area, perimetro] :
+       {std::tuple("4", "16", "16"), {"7", "49", "28"}, {"15", "225", "60"}, {"16", "256", "64"}}) {
+    enterSide(side);
+    ASSERT_TRUE(showsSquare(term_, side, area, perimetro)) << dump();
+  }
+  askForSide();
+  term_.type("1\x1b[19~");
+  EXPECT_TRUE(promptShows("16", 1)) << dump();
+  term_.type("\x1b[19~");
+  EXPECT_TRUE(promptShows("15", 1)) << dump();
+  term_.type("\x1b[5~");
+  EXPECT_TRUE(promptShows("4", 1)) << dump();
+  term_.type("\r");
+  EXPECT_TRUE(showsSquare(term_, "4", "16", "16")) << dump();
 }
 
 }  // namespace
