@@ -1,8 +1,8 @@
 #include "line_editor.h"
 #include "cases.h"
+#include "emulator.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstdint>
 #include <string>
@@ -20,115 +20,14 @@ const std::string lead = "\tinserisci il nuovo lato : ";
 const std::string leadRow = std::string(8, ' ') + lead.substr(1);  // as the terminal shows it
 constexpr int leadColumns = 34;
 
+// A code point in UTF-8.
 std::string utf8(char32_t code) {
   std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xc0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3f));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xe0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code & 0x3f));
-  } else {
-    text += static_cast<char>(0xf0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code & 0x3f));
-  }
+  emulation::appendUtf8(text, code);
   return text;
 }
 
-int countBell(void* bells) {
-  ++*static_cast<int*>(bells);
-  return 1;
-}
-
-// A terminal as libvterm emulates it, UTF-8, wrapping as xterm does (a
-// character that reaches the last column leaves the wrap pending), and
-// with its own table of widths, which agrees with Unicode's for the
-// characters these tests type. A line feed is a line feed alone, as with
-// the terminal's output processing off, so that it shows the column.
-class Emulator {
- public:
-  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vterm_, 1);
-    VTermScreen* screen = vterm_obtain_screen(vterm_);
-    static const VTermScreenCallbacks callbacks = [] {
-      VTermScreenCallbacks c{};
-      c.bell = countBell;
-      return c;
-    }();
-    vterm_screen_set_callbacks(screen, &callbacks, &bells_);
-    vterm_screen_reset(screen, 1);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-  Emulator(Emulator&&) = delete;
-  Emulator& operator=(Emulator&&) = delete;
-
-  void write(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-
-  void resize(int columns) {
-    int rows = 0;
-    int old = 0;
-    vterm_get_size(vterm_, &rows, &old);
-    vterm_set_size(vterm_, rows, columns);
-  }
-
-  // The rows down to the last that shows anything, each with its
-  // characters (a cell's marks after its character), trailing blanks
-  // dropped.
-  [[nodiscard]] std::vector<std::string> rows() const {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(vterm_, &rows, &columns);
-    std::vector<std::string> shown;
-    for (int row = 0; row < rows; ++row) {
-      std::string text;
-      for (int column = 0; column < columns; ++column) {
-        const VTermScreenCell cell = cellAt(row, column);
-        if (cell.chars[0] == UINT32_MAX) continue;  // the right half of a wide character
-        if (cell.chars[0] == 0) text += ' ';
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-          text += utf8(cell.chars[i]);
-        }
-      }
-      text.erase(text.find_last_not_of(' ') + 1);
-      shown.push_back(text);
-    }
-    while (!shown.empty() && shown.back().empty()) shown.pop_back();
-    return shown;
-  }
-
-  // Row and column, from 0.
-  [[nodiscard]] std::pair<int, int> cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.row, position.col};
-  }
-
-  [[nodiscard]] bool lastColumnBlank(int row) const {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(vterm_, &rows, &columns);
-    return cellAt(row, columns - 1).chars[0] == 0;
-  }
-
-  [[nodiscard]] int bells() const { return bells_; }
-
- private:
-  [[nodiscard]] VTermScreenCell cellAt(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(vterm_obtain_screen(vterm_), VTermPos{row, column}, &cell);
-    return cell;
-  }
-
-  VTerm* vterm_;
-  int bells_ = 0;
-};
+using emulation::Emulator;
 
 // An editor after the prompt, which the terminal has just written from the
 // start of its first row, as the program writes it.
@@ -188,7 +87,7 @@ struct Editing {
 
   // What the first row shows after the prompt.
   [[nodiscard]] std::string afterLead() const {
-    const std::vector<std::string> rows = terminal.rows();
+    const std::vector<std::string> rows = terminal.rowsShown();
     return rows.empty() || rows[0].size() < leadRow.size() ? std::string()
                                                            : rows[0].substr(leadRow.size());
   }
@@ -254,7 +153,7 @@ TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   const int row = c.outcome == Outcome::ended ? 1 : 0;
   EXPECT_EQ(editing.terminal.cursor(), std::make_pair(row, leadColumns + c.cursor))
       << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.rows().size(), 1U) << "the row wrapped";
+  EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
   EXPECT_EQ(editing.terminal.bells(), 0);
 }
 
@@ -537,7 +436,7 @@ TEST_P(Window, ShowsThePromptOnceAndTheLineAfterIt) {
   const WindowCase& c = GetParam();
   Editing editing({}, c.columns);
   editing.type(c.keys);
-  EXPECT_EQ(editing.terminal.rows(), c.rows) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
 }
@@ -619,7 +518,7 @@ TEST_P(Resize, DrawsTheLineToFitTheNewWidth) {
   Editing editing({}, c.from);
   editing.type(c.keys);
   EXPECT_EQ(editing.resize(c.to), c.rowDrawnAgain);
-  EXPECT_EQ(editing.terminal.rows(), c.rows) << testing::PrintToString(editing.bytes);
+  EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
   EXPECT_EQ(editing.editor.line(), c.keys);
@@ -770,7 +669,7 @@ TEST(LineEditor, DrawsTheLineAgainWithItsCursor) {
   std::string screen;
   editing.editor.drawAgain(lead, 30, screen);
   editing.show(screen);
-  EXPECT_EQ(editing.terminal.rows(), (std::vector<std::string>{wrappedAt30, "o : 12"}));
+  EXPECT_EQ(editing.terminal.rowsShown(), (std::vector<std::string>{wrappedAt30, "o : 12"}));
   EXPECT_EQ(editing.terminal.cursor(), std::make_pair(1, 5));
   editing.type("5\r");
   EXPECT_EQ(editing.editor.line(), "152");
@@ -925,7 +824,7 @@ TEST(LineEditor, RecalledLineIsShownFromACharactersStart) {
   editing.begin();
   editing.type(digits(68) + "\x1b[A");
   EXPECT_EQ(editing.editor.line(), repeated(sun, 30));
-  EXPECT_EQ(editing.terminal.rows(), std::vector<std::string>{leadRow + repeated(sun, 22)})
+  EXPECT_EQ(editing.terminal.rowsShown(), std::vector<std::string>{leadRow + repeated(sun, 22)})
       << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.terminal.cursor(), std::make_pair(0, 78));
 }

@@ -61,6 +61,8 @@ class Emulator {
 
   // The window is dragged to a new size; nothing is wrapped again.
   void resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+  // The same, to a new width alone.
+  void resize(int columns) { resize(size().first, columns); }
 
   // Every row, in UTF-8, each cell as the character it holds with its
   // combining marks (a wide character once, for both its cells), blanks
@@ -82,6 +84,13 @@ class Emulator {
       lines.push_back(text);
     }
     return lines;
+  }
+
+  // The rows down to the last that shows anything.
+  [[nodiscard]] std::vector<std::string> rowsShown() const {
+    std::vector<std::string> shown = lines();
+    while (!shown.empty() && shown.back().empty()) shown.pop_back();
+    return shown;
   }
 
   // The cursor's row and column, counted from 0.
