@@ -224,6 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "0123456", "0123456", 7},
         EditCase{"DeleteTakesTheCharacterUnderTheCursor", "123\x1b[D\x1b[D\x1b[3~", "13", "13", 1},
         EditCase{"DeleteAtTheEndDoesNothing", "12\x1b[3~", "12", "12", 2},
+        EditCase{"DeleteTakesATwoByteCharacterWhole", "1" + eAcute + "2\x1b[D\x1b[D\x1b[3~", "12",
+                 "12", 1},
+        EditCase{"CharacterCutShortStandsAndTheNextKeyIsTaken",
+                 "4\xe6\x97"
+                 "5",
+                 "4\xe6\x97"
+                 "5",
+                 "4\xef\xbf\xbd"
+                 "5",
+                 3},  // shown as one U+FFFD
         EditCase{"ArrowsOfApplicationMode",
                  "13\x1bOD"
                  "2\x1bOC"
@@ -746,6 +756,13 @@ INSTANTIATE_TEST_SUITE_P(
     Recall, History,
     testing::Values(
         HistoryCase{"PageUpGivesTheOldest", fourLines, "9\x1b[5~", "12", 2},
+        HistoryCase{"OnlyTheLatestHundredAreKept",
+                    [] {
+                      std::vector<std::string> lines;
+                      for (int n = 1; n <= 101; ++n) lines.push_back(std::to_string(n));
+                      return lines;
+                    }(),
+                    "\x1b[5~", "2", 1},
         HistoryCase{"PageDownGivesTheNewest", fourLines, "9\x1b[5~\x1b[6~", "4", 1},
         HistoryCase{"PageKeysWithNoHistoryKeepTheLine", {}, "9\x1b[5~\x1b[6~", "9", 1},
         HistoryCase{"CtrlPGivesTheOneBefore", fourLines, "9\x10\x10", "15", 2},
