@@ -48,14 +48,14 @@ void streamExtractionEntries(benchmark::State& state) {
 }
 BENCHMARK(streamExtractionEntries);
 
-// A screen rendered anew at every pass, as after each entry.
+// A page rendered anew at every pass, as after each entry.
 void writeScreen(benchmark::State& state) {
   const Quadrato squares[2] = {Quadrato(2.5), Quadrato(3.5)};
-  console::Screen screen("\f", squares[0]);
+  console::Page page("\f", squares[0]);
   std::size_t next = 0;
   for (auto _ : state) {
-    screen.render(squares[next]);
-    benchmark::DoNotOptimize(screen.text().data());
+    page.render(squares[next]);
+    benchmark::DoNotOptimize(page.text().data());
     next ^= 1U;
   }
 }
