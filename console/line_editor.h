@@ -191,13 +191,13 @@ class LineEditor {
   [[nodiscard]] std::size_t characterBefore(std::size_t at) const;
   [[nodiscard]] bool isMarkAt(std::size_t at) const;
 
-  LineSettings settings_;
-  std::string line_;
-  std::size_t cursor_ = 0;
-  std::string lead_;       // as given, for a resize
-  std::string leadShown_;  // the lead's part on the line's row, tabs as blanks
-  int leadColumns_ = 0;    // the columns of leadShown_
-  int columns_ = 80;
+  LineSettings settings_;             // the terminal's keys and echo, as found
+  std::string line_;                  // the line as edited so far
+  std::size_t cursor_ = 0;            // a byte offset into line_, at a unit's start
+  std::string lead_;                  // as given, for a resize
+  std::string leadShown_;             // the lead's part on the line's row, tabs as blanks
+  int leadColumns_ = 0;               // the columns of leadShown_
+  int columns_ = 80;                  // the terminal's width
   std::size_t shownFrom_ = 0;         // the first byte of the line on the row
   std::size_t shownTo_ = 0;           // and the byte after the last
   int drawnColumns_ = 0;              // what the row shows of the line, in columns
