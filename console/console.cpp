@@ -107,7 +107,6 @@ std::optional<Key> Console::keyWith(char byte) {
       return std::nullopt;
     case KeySequence::Step::apart:
       // This byte begins the next key, read at the next call.
-      keyBytes_.cutShort();
       nextKeyByte_ = byte;
       return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
   }

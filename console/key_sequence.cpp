@@ -28,21 +28,16 @@ KeySequence::Step KeySequence::take(unsigned char byte) {
     case State::csi:
       if (byte >= 0x20 && byte <= 0x3f) return Step::more;
       state_ = State::idle;
-      if (byte >= 0x40 && byte <= 0x7e) return Step::whole;
-      begin(byte);
-      return Step::apart;
+      return byte >= 0x40 && byte <= 0x7e ? Step::whole : Step::apart;
     case State::ss3:
       state_ = State::idle;
-      if (byte >= 0x20 && byte < 0x7f) return Step::whole;
-      begin(byte);
-      return Step::apart;
+      return byte >= 0x20 && byte < 0x7f ? Step::whole : Step::apart;
     case State::character:
       if (isContinuation(byte)) {
         if (--continuations_ == 0) state_ = State::idle;
         return state_ == State::idle ? Step::whole : Step::more;
       }
       state_ = State::idle;
-      begin(byte);
       return Step::apart;
   }
   return Step::whole;

@@ -18,8 +18,8 @@ class KeySequence {
   enum class Step {
     whole,  // the key ends with this byte
     more,   // the key goes on: its next byte is due at once
-    apart,  // the key ended before this byte, which begins the next key
-            // (begun() tells whether that one goes on)
+    apart,  // the key ended before this byte, which is not taken: it
+            // begins the next key, to be taken again
   };
 
   // Takes the next byte typed.

@@ -15,7 +15,8 @@ using console::KeySequence;
 struct SequenceCase {
   const char* name;
   std::string bytes;
-  // The step of each byte: 'w' whole, 'm' more, 'a' apart.
+  // The step of each byte: 'w' whole, 'm' more, 'a' apart (after which
+  // the byte is taken again, as the first of the next key).
   std::string steps;
   bool begunAfter = false;  // whether a key has begun once all are taken
 };
@@ -38,6 +39,8 @@ TEST_P(Sequences, EndWhereTheKeyEnds) {
         break;
       case KeySequence::Step::apart:
         steps += 'a';
+        steps +=
+            sequence.take(static_cast<unsigned char>(byte)) == KeySequence::Step::whole ? 'w' : 'm';
         break;
     }
   }
@@ -69,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SequenceCase{"CharacterCutShortByALetter",
                                  "\xc3"
                                  "e",
-                                 "ma"},
-                    SequenceCase{"CharacterCutShortByAnother", "\xf0\x9f\xc3", "mma", true},
-                    SequenceCase{"SequenceCutShortByEnter", "\x1b[1\r", "mmma"},
-                    SequenceCase{"SequenceCutShortByEscape", "\x1b[\x1b", "mma", true},
-                    SequenceCase{"Ss3CutShortByAControlByte", "\x1bO\x03", "mma"},
+                                 "maw"},
+                    SequenceCase{"CharacterCutShortByAnother", "\xf0\x9f\xc3", "mmam", true},
+                    SequenceCase{"SequenceCutShortByEnter", "\x1b[1\r", "mmmaw"},
+                    SequenceCase{"SequenceCutShortByEscape", "\x1b[\x1b", "mmam", true},
+                    SequenceCase{"Ss3CutShortByAControlByte", "\x1bO\x03", "mmaw"},
                     SequenceCase{"StrayContinuationByte", "\xa9", "w"},
                     SequenceCase{"ByteThatLeadsNothing", "\xff", "w"},
                     SequenceCase{"EscapeAloneSoFar", "\x1b", "m", true}),

@@ -192,7 +192,6 @@ LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
     case KeySequence::Step::apart:
       // A key cut short by this byte, which begins the next: the one cut
       // short is never the line's end.
-      keyBytes_.cutShort();
       endKey(screen);
       return take(byte, screen);
   }

@@ -269,13 +269,7 @@ TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
   command.insert(command.end(), {"-E", noLeakCheck});
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
-  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
-  term.type("i");
-  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
-  term.type("3\r");
-  EXPECT_TRUE(showsSquare(term, "3", "9", "12"));
-  term.type("e");
-  EXPECT_TRUE(exitsWith(term, 0));
+  expectOneSession(term, "3", squareScreen("3", "9", "12"));
 }
 
 // A long number whose start was typed wrong, mended as a Windows console
