@@ -17,16 +17,16 @@ constexpr std::chrono::milliseconds sequenceGap{100};
 
 }  // namespace
 
-Console::Console(Terminal& terminal)
-    : terminal_(terminal),
-      input_(terminal.input()),
-      clearByCall_(terminal.clearBytes().empty()),
+Console::Console(Channels& channels)
+    : channels_(channels),
+      input_(channels.input()),
+      clearByCall_(channels.clearBytes().empty()),
       in_(*this),
-      out_(terminal),
+      out_(channels),
       standardOutput_(out_),
-      page_(terminal.clearBytes()),
-      editor_(terminal.lineSettings()),
-      echoSink_(terminal.echoSink()) {
+      page_(channels.clearBytes()),
+      editor_(channels.lineSettings()),
+      echoSink_(channels.echoSink()) {
   assert(!consoleExists && "one Console per process");
   consoleExists = true;
   in_.tie(&out_);  // what was written is visible before input is waited for
@@ -34,28 +34,28 @@ Console::Console(Terminal& terminal)
 
 Console::~Console() { consoleExists = false; }
 
-Terminal::Typed Console::nextTyped(bool keyGoesOn) {
+Channels::Typed Console::nextTyped(bool keyGoesOn) {
   for (;;) {
     std::cout.flush();
-    if (terminal_.gone()) return {Terminal::Typed::Kind::endOfInput};
-    const Terminal::Typed typed =
-        terminal_.next(keyGoesOn ? std::optional(sequenceGap) : std::nullopt);
+    if (channels_.gone()) return {Channels::Typed::Kind::endOfInput};
+    const Channels::Typed typed =
+        channels_.next(keyGoesOn ? std::optional(sequenceGap) : std::nullopt);
     switch (typed.kind) {
-      case Terminal::Typed::Kind::resumed:
+      case Channels::Typed::Kind::resumed:
         if (entering_) {
           showEntryAgain();
         } else {
           showPage();
         }
         break;
-      case Terminal::Typed::Kind::resized:
+      case Channels::Typed::Kind::resized:
         if (!entering_) {
           showPage();
           break;
         }
         // A row that the terminal may have wrapped again is drawn anew with all before it.
         typedShown_.clear();
-        if (editor_.resize(terminal_.columns(), typedShown_)) {
+        if (editor_.resize(channels_.columns(), typedShown_)) {
           showTyped(typedShown_);
         } else {
           showEntryAgain();
@@ -74,12 +74,12 @@ Key Console::readKeyboard() {
     if (const auto key = keyWith(byte)) return *key;
   }
   for (;;) {
-    const Terminal::Typed typed = nextTyped(keyBytes_.begun());
+    const Channels::Typed typed = nextTyped(keyBytes_.begun());
     switch (typed.kind) {
-      case Terminal::Typed::Kind::key:
+      case Channels::Typed::Kind::key:
         if (const auto key = keyWith(typed.key)) return *key;
         break;
-      case Terminal::Typed::Kind::timedOut:
+      case Channels::Typed::Kind::timedOut:
         // Escape alone, or a key cut short: it ends here.
         keyBytes_.cutShort();
         return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
@@ -91,7 +91,7 @@ Key Console::readKeyboard() {
 
 std::optional<Key> Console::keyWith(char byte) {
   // The console's own keys (a Windows console's) come whole.
-  if (input_ != Terminal::Input::keys) return Key(byte);
+  if (input_ != Channels::Input::keys) return Key(byte);
   const bool first = !keyBytes_.begun();
   switch (keyBytes_.take(static_cast<unsigned char>(byte))) {
     case KeySequence::Step::whole:
@@ -124,8 +124,8 @@ bool Console::enterNumber(std::string_view prompt, double& value) {
 }
 
 std::ptrdiff_t Console::read(char* bytes, std::size_t count) {
-  if (input_ == Terminal::Input::keys) return editLine(bytes, count);
-  return terminal_.read(bytes, count);
+  if (input_ == Channels::Input::keys) return editLine(bytes, count);
+  return channels_.read(bytes, count);
 }
 
 static_assert(bufferSize > LineEditor::maxLine, "a line and its end fit in the input buffer");
@@ -135,29 +135,29 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
   // A line after the entry's first stands on a row of its own: the first
   // held only blanks, which the entry skipped.
   typedShown_.clear();
-  editor_.begin(lineAsked_ ? std::string_view() : promptRow(), terminal_.columns(), typedShown_);
+  editor_.begin(lineAsked_ ? std::string_view() : promptRow(), channels_.columns(), typedShown_);
   showTyped(typedShown_);
   lineAsked_ = true;
   for (;;) {
-    const Terminal::Typed typed = nextTyped(editor_.inSequence());
+    const Channels::Typed typed = nextTyped(editor_.inSequence());
     typedShown_.clear();
     switch (typed.kind) {
-      case Terminal::Typed::Kind::key:
+      case Channels::Typed::Kind::key:
         switch (editor_.take(typed.key, typedShown_)) {
           case LineEditor::Outcome::editing:
             showTyped(typedShown_);
             continue;
-          case LineEditor::Outcome::ended:
+          case LineEditor::Outcome::done:
             showTyped(typedShown_);
             return giveLine(bytes, true);
           case LineEditor::Outcome::endOfInput:
             return 0;
-          case LineEditor::Outcome::redrawScreen:
+          case LineEditor::Outcome::showAgain:
             showEntryAgain();
             continue;
         }
         break;
-      case Terminal::Typed::Kind::timedOut:
+      case Channels::Typed::Kind::timedOut:
         editor_.sequenceTimedOut(typedShown_);
         showTyped(typedShown_);
         break;
@@ -183,7 +183,7 @@ void Console::showEntryAgain() {
   showPage();
   write(prompt_);
   typedShown_.clear();
-  editor_.drawAgain(promptRow(), terminal_.columns(), typedShown_);
+  editor_.drawAgain(promptRow(), channels_.columns(), typedShown_);
   showTyped(typedShown_);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "channels.h"
 #include "key_sequence.h"
 #include "line_editor.h"
 #include "page.h"
 #include "streams.h"
-#include "terminal.h"
 
 namespace console {
 
@@ -33,7 +33,7 @@ class Key {
   int code_;  // the byte; -1 for the end of input, 0x100 for several bytes
 };
 
-// The program's console over a Terminal: the screen on standard output,
+// The program's console over a Channels: the screen on standard output,
 // keys and numbers from standard input. One per process; while it lives,
 // std::cout, where the square writes, is buffered by the console itself.
 //
@@ -53,7 +53,7 @@ class Key {
 // wrapped its rows anew.
 class Console : private Source {
  public:
-  explicit Console(Terminal& terminal);
+  explicit Console(Channels& channels);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -66,7 +66,7 @@ class Console : private Source {
 
   // Empties the screen and writes the page.
   void showPage() {
-    if (clearByCall_) terminal_.clearByCall(std::cout);
+    if (clearByCall_) channels_.clearByCall(std::cout);
     write(page_.text());
   }
 
@@ -77,8 +77,8 @@ class Console : private Source {
   // on a keyboard, the next byte of standard input otherwise. The end of
   // input, or a terminal that has gone, gives Key::endOfInput().
   Key readKey() {
-    if (terminal_.gone()) return Key::endOfInput();
-    if (input_ != Terminal::Input::stream) return readKeyboard();
+    if (channels_.gone()) return Key::endOfInput();
+    if (input_ != Channels::Input::stream) return readKeyboard();
     const int byte = nextByte(in_);  // a key is a byte of the stream
     return byte == endOfStream ? Key::endOfInput() : Key(static_cast<char>(byte));
   }
@@ -93,7 +93,7 @@ class Console : private Source {
   // end of input. Events come in between and are answered here, by
   // drawing again what the user was shown: the page at the menu, the
   // entry during one.
-  Terminal::Typed nextTyped(bool keyGoesOn);
+  Channels::Typed nextTyped(bool keyGoesOn);
   Key readKeyboard();
   // The key that `byte`, typed at the menu, begins or ends; nothing while
   // its next byte is due.
@@ -113,8 +113,8 @@ class Console : private Source {
   // the terminal echoes when standard output is not the terminal.
   void showTyped(const std::string& text);
 
-  Terminal& terminal_;
-  const Terminal::Input input_;    // how standard input is read
+  Channels& channels_;
+  const Channels::Input input_;    // how standard input is read
   const bool clearByCall_;         // the clear is a call, not bytes at the page's start
   InputBuffer in_;                 // standard input, as the entries read it
   OutputBuffer out_;               // standard output, written before each wait

@@ -23,7 +23,7 @@ namespace {
 
 using texts::prompt;
 using texts::refusal;
-using Kind = console::Terminal::Typed::Kind;
+using Kind = console::Channels::Typed::Kind;
 
 using texts::page;
 using texts::zeroPage;
@@ -48,7 +48,7 @@ const Step resumed{Step::What::event, "", Kind::resumed};
 const Step resized{Step::What::event, "", Kind::resized};
 const Step pause{Step::What::pause};
 
-class ScriptedKeyboard final : public console::Terminal {
+class ScriptedKeyboard final : public console::Channels {
  public:
   std::deque<Step> script;
   std::string output;  // all that reaches the screen
@@ -326,7 +326,7 @@ TEST(Screens, IgnoreTheStreamLocale) {
 
 // An output terminal that hangs up on the second write, while the piped
 // input never ends.
-class GoneWhileInputFlows final : public console::Terminal {
+class GoneWhileInputFlows final : public console::Channels {
  public:
   int writes = 0;
   std::ptrdiff_t read(char* bytes, std::size_t count) override {

@@ -83,15 +83,15 @@ int nextTabStop(int column) { return (column / tabStop + 1) * tabStop; }
 
 // Draws `unit` at `column`, taking `width` columns. A tab is drawn as
 // blanks, which unlike a tab cover what the row showed there before.
-void appendUnit(std::string_view unit, int width, bool echoControl, std::string& screen) {
+void appendUnit(std::string_view unit, int width, bool echoControl, std::string& out) {
   const Byte c = byteOf(unit[0]);
   if (c == '\t') {
-    screen.append(static_cast<std::size_t>(width), ' ');
+    out.append(static_cast<std::size_t>(width), ' ');
   } else if (isControl(c) && echoControl) {
-    screen += '^';
-    screen += static_cast<char>(c ^ 0x40U);
+    out += '^';
+    out += static_cast<char>(c ^ 0x40U);
   } else {
-    screen += unit;
+    out += unit;
   }
 }
 
@@ -145,7 +145,7 @@ LeadLayout layOut(std::string_view lead, int width) {
 
 }  // namespace
 
-void LineEditor::begin(std::string_view lead, int columns, std::string& screen) {
+void LineEditor::begin(std::string_view lead, int columns, std::string& out) {
   line_.clear();
   cursor_ = 0;
   keyBytes_.cutShort();
@@ -154,12 +154,12 @@ void LineEditor::begin(std::string_view lead, int columns, std::string& screen) 
   overwrite_ = false;
   recalled_ = history_.size();
   draft_.clear();
-  placeRow(lead, columns, screen);
+  placeRow(lead, columns, out);
 }
 
 // Takes the row that the line is edited on: the lead's last row, where it
 // leaves room enough, else the row below it, which the cursor goes to.
-void LineEditor::placeRow(std::string_view lead, int columns, std::string& screen) {
+void LineEditor::placeRow(std::string_view lead, int columns, std::string& out) {
   lead_ = lead;
   columns_ = std::max(1, columns);
   LeadLayout layout = layOut(lead, columns_);
@@ -170,15 +170,15 @@ void LineEditor::placeRow(std::string_view lead, int columns, std::string& scree
   shownFrom_ = 0;
   shownTo_ = 0;
   drawnColumns_ = 0;
-  if (rowOfItsOwn_ && settings_.echo) screen += "\r\n";
+  if (rowOfItsOwn_ && settings_.echo) out += "\r\n";
 }
 
-LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
+LineEditor::Outcome LineEditor::take(char byte, std::string& out) {
   if (literal_) {
     literal_ = false;
     // A character of several bytes is text anyway, and is read whole.
     if (continuationsOf(byteOf(byte)) == 0) {
-      put(std::string_view(&byte, 1), 0, screen);
+      put(std::string_view(&byte, 1), 0, out);
       return Outcome::editing;
     }
   }
@@ -188,28 +188,28 @@ LineEditor::Outcome LineEditor::take(char byte, std::string& screen) {
       return Outcome::editing;
     case KeySequence::Step::whole:
       key_ += byte;
-      return endKey(screen);
+      return endKey(out);
     case KeySequence::Step::apart:
       // A key cut short by this byte, which begins the next: the one cut
       // short is never the line's end.
-      endKey(screen);
-      return take(byte, screen);
+      endKey(out);
+      return take(byte, out);
   }
   return Outcome::editing;
 }
 
-void LineEditor::sequenceTimedOut(std::string& screen) {
+void LineEditor::sequenceTimedOut(std::string& out) {
   keyBytes_.cutShort();
-  if (!key_.empty()) endKey(screen);
+  if (!key_.empty()) endKey(out);
 }
 
 // Acts on the key whose bytes key_ holds: an editing key, or text.
-LineEditor::Outcome LineEditor::endKey(std::string& screen) {
+LineEditor::Outcome LineEditor::endKey(std::string& out) {
   const std::string key = std::move(key_);
   key_.clear();
-  if (const Action action = actionOf(key); action != Action::none) return act(action, screen);
+  if (const Action action = actionOf(key); action != Action::none) return act(action, out);
   const Byte first = byteOf(key[0]);
-  if (first == '\t' || !isControl(first)) type(key, screen);
+  if (first == '\t' || !isControl(first)) type(key, out);
   return Outcome::editing;
 }
 
@@ -279,96 +279,96 @@ LineEditor::Action LineEditor::namedKey(std::string_view key) {
       {"\x1b[2^", Action::overwrite},
       {"\x1b[5~", Action::oldest},
       {"\x1b[6~", Action::newest},
-      {"\x1b[19~", Action::search},    // F8
-      {"\x0c", Action::redrawScreen},  // Ctrl+L
+      {"\x1b[19~", Action::search},  // F8
+      {"\x0c", Action::showAgain},   // Ctrl+L
   };
   const auto* const named = std::find_if(std::begin(keys), std::end(keys),
                                          [key](const auto& one) { return one.first == key; });
   return named == std::end(keys) ? Action::none : named->second;
 }
 
-LineEditor::Outcome LineEditor::act(Action action, std::string& screen) {
+LineEditor::Outcome LineEditor::act(Action action, std::string& out) {
   switch (action) {
     case Action::endLine:
-      return endLine(screen);
+      return endLine(out);
     case Action::endOfFile:
-      return line_.empty() ? Outcome::endOfInput : endLine(screen);
-    case Action::redrawScreen:
-      return Outcome::redrawScreen;
+      return line_.empty() ? Outcome::endOfInput : endLine(out);
+    case Action::showAgain:
+      return Outcome::showAgain;
     case Action::eraseBefore:
-      if (cursor_ > 0) erase(unitBefore(cursor_), cursor_, screen);
+      if (cursor_ > 0) erase(unitBefore(cursor_), cursor_, out);
       break;
     case Action::killToStart:
-      kill(0, cursor_, screen);
+      kill(0, cursor_, out);
       break;
     case Action::killWord:
-      kill(wordStart(), cursor_, screen);
+      kill(wordStart(), cursor_, out);
       break;
     case Action::literalNext:
       literal_ = true;
       break;
     case Action::reprint:
-      redraw(screen);
+      refreshRow(out);
       break;
     case Action::left:
-      moveTo(cursor_ > 0 ? unitBefore(cursor_) : 0, screen);
+      moveTo(cursor_ > 0 ? unitBefore(cursor_) : 0, out);
       break;
     case Action::right:
-      moveTo(unitAfter(cursor_), screen);
+      moveTo(unitAfter(cursor_), out);
       break;
     case Action::home:
-      moveTo(0, screen);
+      moveTo(0, out);
       break;
     case Action::end:
-      moveTo(line_.size(), screen);
+      moveTo(line_.size(), out);
       break;
     case Action::wordLeft:
-      moveTo(wordStart(), screen);
+      moveTo(wordStart(), out);
       break;
     case Action::wordRight:
-      moveTo(forwardOver(true, Words::blankSeparated), screen);
+      moveTo(forwardOver(true, Words::blankSeparated), out);
       break;
     case Action::alphanumericLeft:
-      moveTo(wordStart(Words::alphanumeric), screen);
+      moveTo(wordStart(Words::alphanumeric), out);
       break;
     case Action::alphanumericRight:
-      moveTo(forwardOver(false, Words::alphanumeric), screen);
+      moveTo(forwardOver(false, Words::alphanumeric), out);
       break;
     case Action::deleteAtCursor:
-      erase(cursor_, unitAfter(cursor_), screen);
+      erase(cursor_, unitAfter(cursor_), out);
       break;
     case Action::eraseToStart:
-      erase(0, cursor_, screen);
+      erase(0, cursor_, out);
       break;
     case Action::eraseToEnd:
-      erase(cursor_, line_.size(), screen);
+      erase(cursor_, line_.size(), out);
       break;
     case Action::killToEnd:
-      kill(cursor_, line_.size(), screen);
+      kill(cursor_, line_.size(), out);
       break;
     case Action::yank:
-      if (!killed_.empty()) put(killed_, 0, screen);
+      if (!killed_.empty()) put(killed_, 0, out);
       break;
     case Action::clear:
-      erase(0, line_.size(), screen);
+      erase(0, line_.size(), out);
       break;
     case Action::overwrite:
       overwrite_ = !overwrite_;
       break;
     case Action::up:
-      if (recalled_ > 0) recall(recalled_ - 1, screen);
+      if (recalled_ > 0) recall(recalled_ - 1, out);
       break;
     case Action::down:
-      if (recalled_ < history_.size()) recall(recalled_ + 1, screen);
+      if (recalled_ < history_.size()) recall(recalled_ + 1, out);
       break;
     case Action::oldest:
-      if (!history_.empty()) recall(0, screen);
+      if (!history_.empty()) recall(0, out);
       break;
     case Action::newest:
-      if (!history_.empty()) recall(history_.size() - 1, screen);
+      if (!history_.empty()) recall(history_.size() - 1, out);
       break;
     case Action::search:
-      search(screen);
+      search(out);
       break;
     case Action::none:
       break;
@@ -406,83 +406,83 @@ std::size_t LineEditor::forwardOver(bool inWordFirst, Words words) const {
   return to;
 }
 
-LineEditor::Outcome LineEditor::endLine(std::string& screen) {
+LineEditor::Outcome LineEditor::endLine(std::string& out) {
   if (cursor_ != line_.size()) {
     cursor_ = line_.size();
-    redraw(screen);
+    refreshRow(out);
   }
-  if (settings_.echo || settings_.echoNewline) screen += '\n';
+  if (settings_.echo || settings_.echoNewline) out += '\n';
   remember();
-  return Outcome::ended;
+  return Outcome::done;
 }
 
 // A character typed: inserted at the cursor, or in overwrite mode put over
 // the unit under it; a mark, which belongs to the letter before it, is
 // always inserted.
-void LineEditor::type(std::string_view text, std::string& screen) {
+void LineEditor::type(std::string_view text, std::string& out) {
   const bool over = overwrite_ && !isMark(text, 0);
-  put(text, over ? unitAfter(cursor_) - cursor_ : 0, screen);
+  put(text, over ? unitAfter(cursor_) - cursor_ : 0, out);
 }
 
 // Puts `text` at the cursor in place of the `over` bytes there, the
 // cursor after it: taken where the line stays within the longest, else
 // refused whole with the bell.
-void LineEditor::put(std::string_view text, std::size_t over, std::string& screen) {
+void LineEditor::put(std::string_view text, std::size_t over, std::string& out) {
   if (line_.size() - over + text.size() > maxLine) {
-    screen += '\a';
+    out += '\a';
     return;
   }
   const std::size_t start = cursor_;
   line_.replace(cursor_, over, text);
   cursor_ += text.size();
-  showChange(start, screen);
+  showChange(start, out);
 }
 
 // Erases the line from `from` to `to`, around the cursor, which goes to
 // `from`.
-void LineEditor::erase(std::size_t from, std::size_t to, std::string& screen) {
+void LineEditor::erase(std::size_t from, std::size_t to, std::string& out) {
   if (from == to) return;
   line_.erase(from, to - from);
   cursor_ = from;
   shownFrom_ = std::min(shownFrom_, from);
-  redraw(screen);
+  refreshRow(out);
 }
 
 // Erases as erase does, keeping what it erased for Ctrl+Y.
-void LineEditor::kill(std::size_t from, std::size_t to, std::string& screen) {
+void LineEditor::kill(std::size_t from, std::size_t to, std::string& out) {
   if (from == to) return;
   killed_ = line_.substr(from, to - from);
-  erase(from, to, screen);
+  erase(from, to, out);
 }
 
-void LineEditor::moveTo(std::size_t to, std::string& screen) {
+void LineEditor::moveTo(std::size_t to, std::string& out) {
   if (to == cursor_) return;
   cursor_ = to;
-  redraw(screen);
+  refreshRow(out);
 }
 
 // Brings back the line of the history at `index` (or the new line, at
 // its end), the cursor at `cursor` or at the line's end.
-void LineEditor::recall(std::size_t index, std::string& screen, std::size_t cursor) {
+void LineEditor::recall(std::size_t index, std::string& out, std::size_t cursor) {
   if (recalled_ == history_.size()) draft_ = line_;
   recalled_ = index;
   line_ = index == history_.size() ? draft_ : history_[index];
   cursor_ = std::min(cursor, line_.size());
   shownFrom_ = 0;  // the line shown before may start anywhere in this one
-  redraw(screen);
+  refreshRow(out);
 }
 
 // F8, as the Windows console has it: brings back the latest line before
 // the one recalled that starts with what stands before the cursor, the
 // cursor staying where it is, so that F8 again finds the one before that.
-void LineEditor::search(std::string& screen) {
+void LineEditor::search(std::string& out) {
   const std::string typed = line_.substr(0, cursor_);
   for (std::size_t index = recalled_; index > 0; --index) {
     const std::string& older = history_[index - 1];
     const bool starts = older.compare(0, typed.size(), typed) == 0;
     // A match ends at a unit's end: not between a letter and its mark.
     if (starts && (older.size() == typed.size() || !isMark(older, typed.size()))) {
-      recall(index - 1, screen, typed.size());
+      recall(index - 1, out, typed.size());
       return;
     }
   }
@@ -497,15 +497,15 @@ void LineEditor::remember() {
   recalled_ = history_.size();
 }
 
-void LineEditor::drawAgain(std::string_view lead, int columns, std::string& screen) {
-  placeRow(lead, columns, screen);
-  if (!line_.empty()) redraw(screen);
+void LineEditor::drawAgain(std::string_view lead, int columns, std::string& out) {
+  placeRow(lead, columns, out);
+  if (!line_.empty()) refreshRow(out);
 }
 
-bool LineEditor::resize(int columns, std::string& screen) {
+bool LineEditor::resize(int columns, std::string& out) {
   const std::string lead = lead_;
   if (!settings_.echo) {
-    placeRow(lead, columns, screen);
+    placeRow(lead, columns, out);
     return true;
   }
   // A row that a terminal would wrap, or wrapped, may be wrapped again
@@ -516,9 +516,9 @@ bool LineEditor::resize(int columns, std::string& screen) {
                      !belowLead(layout, width) && leadColumns_ + drawnColumns_ < width;
   if (!stays) return false;
   const int drawn = drawnColumns_;
-  placeRow(lead, columns, screen);
+  placeRow(lead, columns, out);
   drawnColumns_ = drawn;
-  redraw(screen);
+  refreshRow(out);
   return true;
 }
 
@@ -611,19 +611,18 @@ bool LineEditor::isPlainAt(std::size_t at) const {
 
 // Draws the line from `from` to `to`, which is `plain` where known to be
 // printable ASCII alone.
-void LineEditor::appendShown(std::size_t from, std::size_t to, bool plain,
-                             std::string& screen) const {
+void LineEditor::appendShown(std::size_t from, std::size_t to, bool plain, std::string& out) const {
   const auto first = line_.begin() + static_cast<std::ptrdiff_t>(from);
   const auto last = line_.begin() + static_cast<std::ptrdiff_t>(to);
   if (plain || std::none_of(first, last, [](char c) { return isControl(byteOf(c)); })) {
-    screen.append(first, last);  // shown as it is
+    out.append(first, last);  // shown as it is
     return;
   }
   int column = leadColumns_;
   for (std::size_t at = from; at < to;) {
     const std::size_t next = unitAfter(at);
     const int width = unitColumns(at, column);
-    appendUnit(std::string_view(line_).substr(at, next - at), width, settings_.echoControl, screen);
+    appendUnit(std::string_view(line_).substr(at, next - at), width, settings_.echoControl, out);
     column += width;
     at = next;
   }
@@ -690,18 +689,18 @@ LineEditor::Fit LineEditor::placeView(Scroll scroll) {
 // Draws the whole row: the lead, as much of the line as fits, blanks over
 // what the row showed beyond it, and the cursor put in its place by
 // writing the row again up to it.
-void LineEditor::redraw(std::string& screen, Scroll scroll) {
+void LineEditor::refreshRow(std::string& out, Scroll scroll) {
   if (!settings_.echo) return;
   const Fit shown = placeView(scroll);
-  screen += '\r';
-  screen += leadShown_;
-  appendShown(shownFrom_, shown.end, shown.plain, screen);
+  out += '\r';
+  out += leadShown_;
+  appendShown(shownFrom_, shown.end, shown.plain, out);
   const bool blanked = drawnColumns_ > shown.columns;
-  if (blanked) screen.append(static_cast<std::size_t>(drawnColumns_ - shown.columns), ' ');
+  if (blanked) out.append(static_cast<std::size_t>(drawnColumns_ - shown.columns), ' ');
   if (blanked || cursor_ != shown.end) {
-    screen += '\r';
-    screen += leadShown_;
-    appendShown(shownFrom_, cursor_, shown.plain, screen);
+    out += '\r';
+    out += leadShown_;
+    appendShown(shownFrom_, cursor_, shown.plain, out);
   }
   drawnColumns_ = shown.columns;
   shownTo_ = shown.end;
@@ -710,18 +709,18 @@ void LineEditor::redraw(std::string& screen, Scroll scroll) {
 // After a character was inserted at `start`: where it ends the line and
 // the row showed the line up to it, with room for it, the character alone
 // (a mark goes into the cell before); anywhere else, the whole row.
-void LineEditor::showChange(std::size_t start, std::string& screen) {
+void LineEditor::showChange(std::size_t start, std::string& out) {
   if (!settings_.echo) return;
   if (cursor_ == line_.size() && shownTo_ == start) {
     const int width = unitColumns(start, leadColumns_ + drawnColumns_);
     if (drawnColumns_ + width <= room()) {
-      appendUnit(std::string_view(line_).substr(start), width, settings_.echoControl, screen);
+      appendUnit(std::string_view(line_).substr(start), width, settings_.echoControl, out);
       drawnColumns_ += width;
       shownTo_ = cursor_;
       return;
     }
   }
-  redraw(screen, Scroll::third);
+  refreshRow(out, Scroll::third);
 }
 
 }  // namespace console

@@ -25,7 +25,7 @@ struct LineSettings {
 };
 
 // Edits one line at a time from the bytes typed, as readline does on one
-// row of the terminal: bytes in, the screen's bytes out. The row holds
+// row of the terminal: bytes in, the terminal's bytes out. The row holds
 // what the terminal shows of the lead (the prompt, already written, as the
 // terminal wrapped it) and then as much of the line as fits before the
 // last column; a longer line scrolls sideways to keep the cursor in view,
@@ -61,22 +61,22 @@ class LineEditor {
   static constexpr std::size_t maxHistory = 100;
 
   enum class Outcome {
-    editing,      // the line goes on
-    ended,        // the line is done: line() is its text
-    endOfInput,   // the end-of-file key on an empty line
-    redrawScreen  // Ctrl+L: the screen is to be drawn again, drawAgain with it
+    editing,     // the line goes on
+    done,        // the line is done: line() is its text
+    endOfInput,  // the end-of-file key on an empty line
+    showAgain    // Ctrl+L: all is to be shown again on an emptied screen, the line by drawAgain
   };
 
   explicit LineEditor(const LineSettings& settings) : settings_(settings) {}
 
   // Starts an empty line after `lead`, which the terminal has just shown
   // from the start of a row, on a terminal `columns` wide; appends to
-  // `screen` what puts the cursor where the line begins.
-  void begin(std::string_view lead, int columns, std::string& screen);
+  // `out` what puts the cursor where the line begins.
+  void begin(std::string_view lead, int columns, std::string& out);
 
-  // Takes one byte typed; appends to `screen` what the terminal must be
+  // Takes one byte typed; appends to `out` what the terminal must be
   // sent to show the result.
-  Outcome take(char byte, std::string& screen);
+  Outcome take(char byte, std::string& out);
 
   // Whether a key of several bytes has begun and not ended: its next byte
   // is due at once, since a terminal sends a key in one piece.
@@ -84,19 +84,19 @@ class LineEditor {
 
   // The rest of the key did not come in time: Escape alone clears the
   // line, a sequence cut short is ignored, a character cut short stands as
-  // typed. Appends to `screen` what shows the result.
-  void sequenceTimedOut(std::string& screen);
+  // typed. Appends to `out` what shows the result.
+  void sequenceTimedOut(std::string& out);
 
   // Draws the line again after `lead`, which has just been written from
   // the start of an emptied row, on a terminal `columns` wide.
-  void drawAgain(std::string_view lead, int columns, std::string& screen);
+  void drawAgain(std::string_view lead, int columns, std::string& out);
 
   // The terminal is now `columns` wide. Where what the row shows stands
   // the same on a terminal that wraps its rows again to a new width and on
   // one that cuts them, draws the row again to fit and returns true;
   // otherwise draws nothing and returns false: the lead must be written
   // again on an emptied screen, and drawAgain called.
-  [[nodiscard]] bool resize(int columns, std::string& screen);
+  [[nodiscard]] bool resize(int columns, std::string& out);
 
   // The line as edited so far, or as ended.
   [[nodiscard]] std::string_view line() const { return line_; }
@@ -146,7 +146,7 @@ class LineEditor {
     oldest,
     newest,
     search,
-    redrawScreen,
+    showAgain,
   };
   // Words, as the keys that move or erase by them see them.
   enum class Words {
@@ -154,22 +154,22 @@ class LineEditor {
     alphanumeric,    // runs of letters and digits, as readline's
   };
 
-  void placeRow(std::string_view lead, int columns, std::string& screen);
-  Outcome endLine(std::string& screen);
-  Outcome endKey(std::string& screen);
+  void placeRow(std::string_view lead, int columns, std::string& out);
+  Outcome endLine(std::string& out);
+  Outcome endKey(std::string& out);
   [[nodiscard]] Action actionOf(std::string_view key) const;
   [[nodiscard]] static Action namedKey(std::string_view key);
-  Outcome act(Action action, std::string& screen);
-  void type(std::string_view text, std::string& screen);
-  void put(std::string_view text, std::size_t over, std::string& screen);
-  void erase(std::size_t from, std::size_t to, std::string& screen);
-  void kill(std::size_t from, std::size_t to, std::string& screen);
-  void moveTo(std::size_t to, std::string& screen);
+  Outcome act(Action action, std::string& out);
+  void type(std::string_view text, std::string& out);
+  void put(std::string_view text, std::size_t over, std::string& out);
+  void erase(std::size_t from, std::size_t to, std::string& out);
+  void kill(std::size_t from, std::size_t to, std::string& out);
+  void moveTo(std::size_t to, std::string& out);
   [[nodiscard]] bool inWord(std::size_t at, Words words) const;
   [[nodiscard]] std::size_t wordStart(Words words = Words::blankSeparated) const;
   [[nodiscard]] std::size_t forwardOver(bool inWordFirst, Words words) const;
-  void recall(std::size_t index, std::string& screen, std::size_t cursor = std::string::npos);
-  void search(std::string& screen);
+  void recall(std::size_t index, std::string& out, std::size_t cursor = std::string::npos);
+  void search(std::string& out);
   void remember();
 
   // Drawing.
@@ -179,10 +179,10 @@ class LineEditor {
   [[nodiscard]] bool isPlainAt(std::size_t at) const;
   [[nodiscard]] std::size_t plainRun(std::size_t at, std::size_t most) const;
   [[nodiscard]] std::size_t plainRunBefore(std::size_t at, int most) const;
-  void appendShown(std::size_t from, std::size_t to, bool plain, std::string& screen) const;
+  void appendShown(std::size_t from, std::size_t to, bool plain, std::string& out) const;
   Fit placeView(Scroll scroll);
-  void redraw(std::string& screen, Scroll scroll = Scroll::least);
-  void showChange(std::size_t start, std::string& screen);
+  void refreshRow(std::string& out, Scroll scroll = Scroll::least);
+  void showChange(std::size_t start, std::string& out);
 
   // Units: a character and the marks after it, or a byte that begins no
   // character.

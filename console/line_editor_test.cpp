@@ -40,26 +40,26 @@ struct Editing {
   // A new line, on an emptied screen.
   void begin() {
     terminal.write("\x1b[H\x1b[2J" + lead);
-    std::string screen;
-    editor.begin(lead, columns, screen);
-    show(screen);
+    std::string out;
+    editor.begin(lead, columns, out);
+    show(out);
   }
 
   Outcome type(std::string_view keys) {
     Outcome outcome = Outcome::editing;
     for (const char c : keys) {
-      std::string screen;
-      outcome = editor.take(c, screen);
-      show(screen);
+      std::string out;
+      outcome = editor.take(c, out);
+      show(out);
     }
     return outcome;
   }
 
   // The rest of a key does not come in time.
   void pause() {
-    std::string screen;
-    editor.sequenceTimedOut(screen);
-    show(screen);
+    std::string out;
+    editor.sequenceTimedOut(out);
+    show(out);
   }
 
   // The terminal is `to` wide: the row drawn again, or, where the editor
@@ -67,21 +67,21 @@ struct Editing {
   bool resize(int to) {
     columns = to;
     terminal.resize(to);
-    std::string screen;
-    if (editor.resize(to, screen)) {
-      show(screen);
+    std::string out;
+    if (editor.resize(to, out)) {
+      show(out);
       return true;
     }
-    EXPECT_EQ(screen, "") << "draws nothing when the entry is drawn anew";
+    EXPECT_EQ(out, "") << "draws nothing when the entry is drawn anew";
     terminal.write("\x1b[H\x1b[2J" + lead);
-    editor.drawAgain(lead, to, screen);
-    show(screen);
+    editor.drawAgain(lead, to, out);
+    show(out);
     return false;
   }
 
-  void show(const std::string& screen) {
-    terminal.write(screen);
-    bytes += screen;
+  void show(const std::string& out) {
+    terminal.write(out);
+    bytes += out;
     if (!terminal.lastColumnBlank(terminal.cursor().first)) ++lastColumnWrites;
   }
 
@@ -150,7 +150,7 @@ TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   EXPECT_EQ(editing.editor.line(), c.line);
   EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
   // An ended line's line feed leaves the column where the cursor was.
-  const int row = c.outcome == Outcome::ended ? 1 : 0;
+  const int row = c.outcome == Outcome::done ? 1 : 0;
   EXPECT_EQ(editing.terminal.cursor(), std::make_pair(row, leadColumns + c.cursor))
       << testing::PrintToString(editing.bytes);
   EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
@@ -258,12 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
                              "2",
                              5),
                  "12", "12", 2},
-        EditCase{"SequenceCutByAControlByte", "1\x1b[\r", "1", "1", 1, Outcome::ended},
+        EditCase{"SequenceCutByAControlByte", "1\x1b[\r", "1", "1", 1, Outcome::done},
         EditCase{"EnterEndsTheLineWithTheCursorAnywhere", "12\x1b[D\r", "12", "12", 2,
-                 Outcome::ended},
-        EditCase{"LineFeedEndsTheLineToo", "7\n", "7", "7", 1, Outcome::ended},
+                 Outcome::done},
+        EditCase{"LineFeedEndsTheLineToo", "7\n", "7", "7", 1, Outcome::done},
         EditCase{"EndOfFileOnAnEmptyLineIsTheEndOfInput", "\x04", "", "", 0, Outcome::endOfInput},
-        EditCase{"EndOfFileAfterTextEndsTheLine", "abc\x04", "abc", "abc", 3, Outcome::ended},
+        EditCase{"EndOfFileAfterTextEndsTheLine", "abc\x04", "abc", "abc", 3, Outcome::done},
         EditCase{"TabIsTextShownAsBlanks", "\t5", "\t5", "      5", 7},
         EditCase{"TabsTakeTheirColumnsToFill", "\t\t\t\t\t1234567", "\t\t\t\t\t1234567",
                  std::string(38, ' ') + "1234567", 45},
@@ -416,8 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "34\x1b[H\x1b[2~\x19",
                  "1234", "1234", 2},
         EditCase{"CtrlYWithNothingErasedDoesNothing", "12\x19", "12", "12", 2},
-        EditCase{"CtrlLAsksForTheScreenAgain", "12\x1b[D\x0c", "12", "12", 1,
-                 Outcome::redrawScreen},
+        EditCase{"CtrlLAsksForTheScreenAgain", "12\x1b[D\x0c", "12", "12", 1, Outcome::showAgain},
         // The terminal's own keys, where its settings put them on these.
         EditCase{"KillKeyOnCtrlKErasesToTheStart", "12 34\x1b[D\x0b", "4", "4", 0, Outcome::editing,
                  withKey(&LineSettings::kill, 0x0b)},
@@ -425,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                  withKey(&LineSettings::wordErase, 0x01)},
         EditCase{"ReprintKeyOnCtrlLDrawsTheRowAlone", "12\x0c", "12", "12", 2, Outcome::editing,
                  withKey(&LineSettings::reprint, 0x0c)},
-        EditCase{"EndOfFileKeyOnCtrlEEndsTheLine", "12\x1b[D\x05", "12", "12", 2, Outcome::ended,
+        EditCase{"EndOfFileKeyOnCtrlEEndsTheLine", "12\x1b[D\x05", "12", "12", 2, Outcome::done,
                  withKey(&LineSettings::endOfFile, 0x05)}),
     cases::byName);
 
@@ -601,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineEditor, EchoesTypingAtTheEndAsTheTerminalWould) {
   Editing editing;
   const std::string typed = "-2.5e1 " + eAcute + "e" + accent + rocket + sun;
-  EXPECT_EQ(editing.type(typed + "\r"), Outcome::ended);
+  EXPECT_EQ(editing.type(typed + "\r"), Outcome::done);
   EXPECT_EQ(editing.bytes, typed + "\n") << "each character is written whole, and alone";
 }
 
@@ -622,7 +621,7 @@ TEST(LineEditor, ShowsNothingWithEchoOffAndStillEdits) {
   EXPECT_EQ(editing.type("34\x7f"
                          "5\x1b[D"
                          "1\r"),
-            Outcome::ended);
+            Outcome::done);
   EXPECT_EQ(editing.editor.line(), "315");
   EXPECT_EQ(editing.bytes, "") << "not even to take a row of its own";
 }
@@ -666,7 +665,7 @@ TEST(LineEditor, TakesTheTerminalsOwnEditingKeys) {
       "6\x7f"
       "7");
   EXPECT_EQ(editing.editor.line(), "57");
-  EXPECT_EQ(editing.type("\x1a"), Outcome::ended);
+  EXPECT_EQ(editing.type("\x1a"), Outcome::done);
   EXPECT_EQ(editing.editor.line(), "57");
 }
 
@@ -676,9 +675,9 @@ TEST(LineEditor, DrawsTheLineAgainWithItsCursor) {
   Editing editing({}, 30);
   editing.type("12\x1b[D");
   editing.terminal.write("\x1b[H\x1b[2J" + lead);
-  std::string screen;
-  editing.editor.drawAgain(lead, 30, screen);
-  editing.show(screen);
+  std::string out;
+  editing.editor.drawAgain(lead, 30, out);
+  editing.show(out);
   EXPECT_EQ(editing.terminal.rowsShown(), (std::vector<std::string>{wrappedAt30, "o : 12"}));
   EXPECT_EQ(editing.terminal.cursor(), std::make_pair(1, 5));
   editing.type("5\r");
@@ -798,22 +797,22 @@ TEST(LineEditor, EachLineStartsInInsertMode) {
 // A line after the first of an entry stands on a row of its own.
 TEST(LineEditor, LineWithoutALeadStartsAtTheFirstColumn) {
   LineEditor editor{LineSettings{}};
-  std::string screen;
-  editor.begin("", 80, screen);
-  editor.take('4', screen);
-  editor.take('\x7f', screen);
-  editor.take('5', screen);
-  EXPECT_EQ(screen, "4\r \r5");
+  std::string out;
+  editor.begin("", 80, out);
+  editor.take('4', out);
+  editor.take('\x7f', out);
+  editor.take('5', out);
+  EXPECT_EQ(out, "4\r \r5");
 }
 
 // ↑ recalls the lines ended earlier, the most recent first; ↓ comes back
 // to the line being typed.
 TEST(LineEditor, RecallsEarlierLines) {
   LineEditor editor{LineSettings{}};
-  std::string screen;
+  std::string out;
   const auto line = [&](std::string_view keys) {
-    editor.begin(lead, 80, screen);
-    for (const char c : keys) editor.take(c, screen);
+    editor.begin(lead, 80, out);
+    for (const char c : keys) editor.take(c, out);
     return std::string(editor.line());
   };
   line("3\r");

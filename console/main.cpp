@@ -1,15 +1,15 @@
 #include <iostream>
 
+#include "channels.h"
 #include "console.h"
 #include "loop.h"
 #include "options.h"
-#include "terminal.h"
 
 int main(int argc, char** argv) {
   if (const auto status = console::handleOptions(argc, argv, std::cout, std::cerr)) return *status;
   try {
-    const auto terminal = console::openTerminal();
-    console::Console console(*terminal);
+    const auto channels = console::openChannels();
+    console::Console console(*channels);
     return console::run(console);
   } catch (const console::ChannelFailure& failure) {
     // The terminal has been put back by now.

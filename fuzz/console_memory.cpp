@@ -1,9 +1,9 @@
 #include "console_memory.h"
 
+#include "channels.h"
 #include "chunks.h"
 #include "console.h"
 #include "loop.h"
-#include "terminal.h"
 
 namespace memory {
 
@@ -12,7 +12,7 @@ std::string output;
 namespace {
 
 // Standard input from the chunks fed, standard output into `output`.
-class MemoryTerminal final : public console::Terminal {
+class MemoryChannels final : public console::Channels {
  public:
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
     return chunks::read(bytes, count);
@@ -28,8 +28,8 @@ class MemoryTerminal final : public console::Terminal {
 int runSession(std::string_view input, std::size_t chunkSize) {
   chunks::feed(input, chunkSize);
   output.clear();
-  MemoryTerminal terminal;
-  console::Console console(terminal);
+  MemoryChannels channels;
+  console::Console console(channels);
   return console::run(console);
 }
 

@@ -14,10 +14,10 @@ namespace console {
 
 // The platform's side of the console: the raw standard channels and, where
 // they are a terminal, its keys, its events and its clear. One
-// implementation per platform (openTerminal); the defaults describe plain
+// implementation per platform (openChannels); the defaults describe plain
 // files and pipes, so an implementation over memory needs only read and
 // write.
-class Terminal : public Source, public Sink {
+class Channels : public Source, public Sink {
  public:
   // How standard input is read.
   enum class Input {
@@ -42,12 +42,12 @@ class Terminal : public Source, public Sink {
   // The clear of a file or a pipe.
   static constexpr std::string_view formFeed = "\f";
 
-  Terminal() = default;
-  virtual ~Terminal() = default;
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-  Terminal(Terminal&&) = delete;
-  Terminal& operator=(Terminal&&) = delete;
+  Channels() = default;
+  virtual ~Channels() = default;
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+  Channels(Channels&&) = delete;
+  Channels& operator=(Channels&&) = delete;
 
   [[nodiscard]] virtual Input input() const { return Input::stream; }
 
@@ -96,6 +96,6 @@ class Terminal : public Source, public Sink {
 // in key mode from start to end, given back for a stop and taken again
 // after it; the terminal is put back when this is destroyed, and by every
 // signal that ends or suspends the program.
-std::unique_ptr<Terminal> openTerminal();
+std::unique_ptr<Channels> openChannels();
 
 }  // namespace console

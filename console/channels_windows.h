@@ -1,7 +1,7 @@
 #pragma once
 
 // The pieces of the Windows terminal that need no console, declared apart
-// from terminal_windows.cpp so that its tests can reach them.
+// from channels_windows.cpp so that its tests can reach them.
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // The Windows terminal's rules that need no console; built and run on
 // Windows (under Wine here) with the other unit tests.
 
-#include "terminal_windows.h"
+#include "channels_windows.h"
 
 #include "windows_api.h"
 

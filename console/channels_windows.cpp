@@ -16,8 +16,8 @@
 #include <ostream>
 #include <system_error>
 
-#include "terminal.h"
-#include "terminal_windows.h"
+#include "channels.h"
+#include "channels_windows.h"
 
 namespace console {
 namespace {
@@ -54,9 +54,9 @@ BOOL WINAPI onControl(DWORD /*event*/) {
   return FALSE;
 }
 
-class WindowsTerminal final : public Terminal {
+class WindowsChannels final : public Channels {
  public:
-  WindowsTerminal() {
+  WindowsChannels() {
     assert(!terminalExists && "one terminal per process");
     terminalExists = true;
     state.inputHandle = GetStdHandle(STD_INPUT_HANDLE);
@@ -68,7 +68,7 @@ class WindowsTerminal final : public Terminal {
     if (state.input || state.output) SetConsoleCtrlHandler(onControl, TRUE);
   }
 
-  ~WindowsTerminal() override {
+  ~WindowsChannels() override {
     if (state.input || state.output) {
       restoreModes();
       SetConsoleCtrlHandler(onControl, FALSE);
@@ -167,6 +167,6 @@ void endAsInterrupted() {
 
 }  // namespace windows
 
-std::unique_ptr<Terminal> openTerminal() { return std::make_unique<WindowsTerminal>(); }
+std::unique_ptr<Channels> openChannels() { return std::make_unique<WindowsChannels>(); }
 
 }  // namespace console

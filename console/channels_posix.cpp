@@ -23,7 +23,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "terminal.h"
+#include "channels.h"
 
 namespace console {
 namespace {
@@ -68,13 +68,13 @@ static_assert(std::atomic<unsigned>::is_always_lock_free, "safe in a signal hand
 // any handler is installed, or with every signal held off; what the
 // handlers change is lock-free or sig_atomic_t.
 struct PosixState {
-  bool exists = false;       // a PosixTerminal lives: there is one per process
-  bool input = false;        // standard input is a terminal
-  bool output = false;       // standard output is a terminal
-  bool screen = false;       // ... that takes escape sequences (not TERM=dumb)
-  bool echoToInput = false;  // echo goes to standard input's terminal, open for writing
-  termios found{};           // the modes as found: the only ones ever left behind
-  termios keys{};            // found, without line editing and echo
+  bool exists = false;        // a PosixChannels lives: there is one per process
+  bool input = false;         // standard input is a terminal
+  bool output = false;        // standard output is a terminal
+  bool takesEscapes = false;  // ... that takes escape sequences (not TERM=dumb)
+  bool echoToInput = false;   // echo goes to standard input's terminal, open for writing
+  termios found{};            // the modes as found: the only ones ever left behind
+  termios keys{};             // found, without line editing and echo
   // Whether `found` has been read, which happens only once the program is
   // in the foreground: until then there is no key mode to take.
   volatile std::sig_atomic_t modesKnown = 0;
@@ -358,15 +358,15 @@ class InputEcho final : public Sink {
   }
 };
 
-class PosixTerminal final : public Terminal {
+class PosixChannels final : public Channels {
  public:
-  PosixTerminal() {
+  PosixChannels() {
     assert(!posix.exists && "one terminal per process");
     posix.exists = true;
     posix.events.store(0);
     posix.modesKnown = 0;
     posix.output = ::isatty(STDOUT_FILENO) == 1;
-    posix.screen = posix.output && !dumbTerminal();
+    posix.takesEscapes = posix.output && !dumbTerminal();
     termios modes{};
     posix.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes) == 0;
     if (!posix.input) return;
@@ -397,7 +397,7 @@ class PosixTerminal final : public Terminal {
     holdSignals(false);
   }
 
-  ~PosixTerminal() override {
+  ~PosixChannels() override {
     if (posix.input) {
       holdSignals(true);
       giveBack();
@@ -412,7 +412,7 @@ class PosixTerminal final : public Terminal {
 
   [[nodiscard]] std::string_view clearBytes() const override {
     // Home, erase the screen, erase the scrollback.
-    return posix.screen ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
+    return posix.takesEscapes ? "\x1b[H\x1b[2J\x1b[3J" : formFeed;
   }
 
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
@@ -508,6 +508,6 @@ class PosixTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> openTerminal() { return std::make_unique<PosixTerminal>(); }
+std::unique_ptr<Channels> openChannels() { return std::make_unique<PosixChannels>(); }
 
 }  // namespace console
