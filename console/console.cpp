@@ -21,7 +21,7 @@ Console::Console(Channels& channels)
     : channels_(channels),
       input_(channels.input()),
       clearByCall_(channels.clearBytes().empty()),
-      in_(*this),
+      in_(channels),
       out_(channels),
       standardOutput_(out_),
       page_(channels.clearBytes()),
@@ -115,29 +115,31 @@ std::optional<Key> Console::keyWith(char byte) {
 
 bool Console::enterNumber(std::string_view prompt, double& value) {
   write(prompt);
+  if (input_ != Channels::Input::keys) return readEntry(in_, value) == Found::number;
   prompt_ = prompt;
   entering_ = true;
-  lineAsked_ = false;
-  const bool taken = readEntry(in_, value);
+  const bool taken = enterTyped(value);
   entering_ = false;
   return taken;
 }
 
-std::ptrdiff_t Console::read(char* bytes, std::size_t count) {
-  if (input_ == Channels::Input::keys) return editLine(bytes, count);
-  return channels_.read(bytes, count);
-}
-
-static_assert(bufferSize > LineEditor::maxLine, "a line and its end fit in the input buffer");
-
-std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count) {
-  assert(count > LineEditor::maxLine && "a line and its end fit");
+bool Console::enterTyped(double& value) {
   // A line after the entry's first stands on a row of its own: the first
   // held only blanks, which the entry skipped.
+  for (bool lineEdited = false;;) {
+    if (typedLine_.empty()) {
+      if (!editLine(lineEdited)) return false;
+      lineEdited = true;
+    }
+    const Found found = readEntry(typedLine_, value);
+    if (found != Found::endOfInput) return found == Found::number;
+  }
+}
+
+bool Console::editLine(bool onItsOwnRow) {
   typedShown_.clear();
-  editor_.begin(lineAsked_ ? std::string_view() : promptRow(), channels_.columns(), typedShown_);
+  editor_.begin(onItsOwnRow ? std::string_view() : promptRow(), channels_.columns(), typedShown_);
   showTyped(typedShown_);
-  lineAsked_ = true;
   for (;;) {
     const Channels::Typed typed = nextTyped(editor_.inSequence());
     typedShown_.clear();
@@ -149,9 +151,10 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
             continue;
           case LineEditor::Outcome::done:
             showTyped(typedShown_);
-            return giveLine(bytes, true);
+            typedLine_.give(editor_.line(), true);
+            return true;
           case LineEditor::Outcome::endOfInput:
-            return 0;
+            return false;
           case LineEditor::Outcome::showAgain:
             showEntryAgain();
             continue;
@@ -163,16 +166,10 @@ std::ptrdiff_t Console::editLine(char* bytes, [[maybe_unused]] std::size_t count
         break;
       default:
         // Input ends: what was typed of the line is the last of it.
-        return giveLine(bytes, false);
+        typedLine_.give(editor_.line(), false);
+        return !editor_.line().empty();
     }
   }
-}
-
-std::ptrdiff_t Console::giveLine(char* bytes, bool ended) {
-  const std::string_view line = editor_.line();
-  line.copy(bytes, line.size());
-  if (ended) bytes[line.size()] = '\n';
-  return static_cast<std::ptrdiff_t>(line.size() + (ended ? 1 : 0));
 }
 
 std::string_view Console::promptRow() const {

@@ -33,16 +33,18 @@ class Key {
   int code_;  // the byte; -1 for the end of input, 0x100 for several bytes
 };
 
-// The program's console over a Channels: the screen on standard output,
-// keys and numbers from standard input. One per process; while it lives,
-// std::cout, where the square writes, is buffered by the console itself.
+// The program's console over the standard Channels: the screen on
+// standard output, keys and numbers from standard input. One per process;
+// while it lives, std::cout, where the square writes, is buffered by the
+// console itself.
 //
 // Through a pipe, keys and numbers are bytes of the one stream, in order.
 // On a keyboard whose lines the program edits, keys and the lines of
 // entries are taken from the one queue of what was typed, one byte at a
-// time, so the order of what was typed is kept as it is: an entry takes
-// whole lines, what the number leaves of its line stays for the next
-// entry, and whatever was typed after the line's end is keys. On a
+// time, so the order of what was typed is kept as it is: the console edits
+// whole lines and gives each to the entry, what the number leaves of its
+// line stays for the next entry, and whatever was typed after the line's
+// end is keys. On a
 // keyboard with a line input of its own (a Windows console), that input
 // gives the lines.
 //
@@ -51,7 +53,7 @@ class Key {
 // with its cursor; after a resize, the page at the menu, and during an
 // entry the line's row, or the whole entry where the terminal may have
 // wrapped its rows anew.
-class Console : private Source {
+class Console {
  public:
   explicit Console(Channels& channels);
   ~Console();
@@ -83,8 +85,9 @@ class Console : private Source {
     return byte == endOfStream ? Key::endOfInput() : Key(static_cast<char>(byte));
   }
 
-  // Writes `prompt`, then reads one entry's number from standard input
-  // (readEntry in entry.h). Returns whether `value` was set.
+  // Writes `prompt`, then reads one entry's number (readEntry in
+  // entry.h): from standard input, or on a keyboard whose lines the
+  // program edits, from the lines typed. Returns whether `value` was set.
   bool enterNumber(std::string_view prompt, double& value);
 
  private:
@@ -98,13 +101,13 @@ class Console : private Source {
   // The key that `byte`, typed at the menu, begins or ends; nothing while
   // its next byte is due.
   std::optional<Key> keyWith(char byte);
-  // The next text of an entry: the source of the entry's buffer.
-  std::ptrdiff_t read(char* bytes, std::size_t count) override;
-  // One line edited by the program from the keys typed, ended by a line
-  // feed; 0 for the end of input.
-  std::ptrdiff_t editLine(char* bytes, std::size_t count);
-  // The line edited, ended by a line feed when `ended`, into `bytes`.
-  std::ptrdiff_t giveLine(char* bytes, bool ended);
+  // An entry's number from the lines typed: what the last line left, then
+  // each line edited, until one holds more than blanks.
+  bool enterTyped(double& value);
+  // Edits one line from the keys typed into typedLine_, after the prompt
+  // or, `onItsOwnRow`, on the row below. Returns false at the end of input
+  // with nothing typed.
+  bool editLine(bool onItsOwnRow);
   // The prompt's last row, where the line is typed.
   [[nodiscard]] std::string_view promptRow() const;
   // The page, the prompt and the line being typed, drawn again.
@@ -116,13 +119,13 @@ class Console : private Source {
   Channels& channels_;
   const Channels::Input input_;    // how standard input is read
   const bool clearByCall_;         // the clear is a call, not bytes at the page's start
-  InputBuffer in_;                 // standard input, as the entries read it
+  InputBuffer in_;                 // standard input, as read through a pipe or a line input
+  LineBuffer typedLine_;           // the line last edited, as the entries read it
   OutputBuffer out_;               // standard output, written before each wait
   StandardOutput standardOutput_;  // std::cout into out_, for the square's message
   Page page_;                      // the page last shown, behind the clear's bytes
   std::string prompt_;             // the prompt of the entry being read
   bool entering_ = false;          // an entry is being read
-  bool lineAsked_ = false;         // that entry has asked for its first line
   LineEditor editor_;
   Sink* const echoSink_;    // where what is typed is shown, when not standard output
   std::string typedShown_;  // what the editor last gave to show

@@ -261,7 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
                     zeroPage + prompt + "6\n" + page("6", "36", "24")},
         SessionCase{"EndOfInputKeepsTheLineBeingTyped",
                     {Step::typed("i6")},
-                    zeroPage + prompt + "6" + page("6", "36", "24")}),
+                    zeroPage + prompt + "6" + page("6", "36", "24")},
+        SessionCase{"EndOfInputOnAnEmptyLineFailsTheEntry",
+                    {Step::typed("i")},
+                    zeroPage + prompt + zeroPage},
+        // A sign is no number, and its Enter ends the entry: "e" is a key again.
+        SessionCase{"LoneSignLineFailsTheEntry",
+                    {Step::typed("i-\ne")},
+                    zeroPage + prompt + "-\n" + zeroPage}),
     cases::byName);
 
 // The cursor keys edit the line, and ↑ brings back the side typed before.

@@ -144,12 +144,12 @@ Found readNumber(std::streambuf& in, double& value) {
   return inputGoesOn ? Found::noNumber : Found::endOfInput;
 }
 
-bool readEntry(std::streambuf& in, double& value) {
+Found readEntry(std::streambuf& in, double& value) {
   const Found found = readNumber(in, value);
   if (found == Found::noNumber) {
     for (int c = in.sbumpc(); !Traits::eq_int_type(c, Traits::eof()) && c != '\n';) c = in.sbumpc();
   }
-  return found == Found::number;
+  return found;
 }
 
 }  // namespace console

@@ -23,7 +23,7 @@ Found readNumber(std::streambuf& in, double& value);
 // One entry: readNumber, then, after a text with no number whose input
 // goes on, the rest of its line, up to and including its line feed, is
 // dropped, so that the next entry waits for a line of its own. Returns
-// whether `value` was set.
-bool readEntry(std::streambuf& in, double& value);
+// what readNumber found.
+Found readEntry(std::streambuf& in, double& value);
 
 }  // namespace console

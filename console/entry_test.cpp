@@ -233,10 +233,10 @@ struct Chunks final : console::Source {
   std::size_t read_ = 0;
 };
 
-// One entry of a case: whether it takes a number, the variable after it,
-// and how many chunks have been read by then.
+// One entry of a case: what it found, the variable after it, and how many
+// chunks have been read by then.
 struct Entry {
-  bool taken;
+  Found found;
   double value;
   std::size_t chunksRead;
 };
@@ -258,7 +258,7 @@ TEST_P(ReadEntry, LeavesTheInputReadyForTheNextEntry) {
   console::InputBuffer buffer{source};
   double value = untouched;
   for (const Entry& entry : GetParam().entries) {
-    EXPECT_EQ(console::readEntry(buffer, value), entry.taken);
+    EXPECT_EQ(console::readEntry(buffer, value), entry.found);
     EXPECT_EQ(value, entry.value);
     EXPECT_EQ(source.chunksRead(), entry.chunksRead) << "chunks read by then";
   }
@@ -266,20 +266,26 @@ TEST_P(ReadEntry, LeavesTheInputReadyForTheNextEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ReadEntry,
-    testing::Values(
-        EntryCase{
-            "FailedEntryDropsItsLine", {"x y\n", "4\n"}, {{false, untouched, 1}, {true, 4, 2}}},
-        EntryCase{"RestAfterANumberFailsOnce",
-                  {"7abc\n", "9\n"},
-                  {{true, 7, 1}, {false, 7, 1}, {true, 9, 2}}},
-        EntryCase{"EndOfInputIsRecoveredFrom", {"", "3\n"}, {{false, untouched, 1}, {true, 3, 2}}},
-        // "x", Ctrl+D, Ctrl+D at the prompt: the line drop meets the end of input.
-        EntryCase{"FailedEntryWhoseLineEndsInput",
-                  {"x", "", "4\n"},
-                  {{false, untouched, 2}, {true, 4, 3}}},
-        EntryCase{"NumberEndedByEndOfInput", {"5", "", "6\n"}, {{true, 5, 2}, {true, 6, 3}}},
-        EntryCase{
-            "LoneSignEndedByEndOfInput", {"-", "", "8\n"}, {{false, untouched, 2}, {true, 8, 3}}}),
+    testing::Values(EntryCase{"FailedEntryDropsItsLine",
+                              {"x y\n", "4\n"},
+                              {{Found::noNumber, untouched, 1}, {Found::number, 4, 2}}},
+                    EntryCase{
+                        "RestAfterANumberFailsOnce",
+                        {"7abc\n", "9\n"},
+                        {{Found::number, 7, 1}, {Found::noNumber, 7, 1}, {Found::number, 9, 2}}},
+                    EntryCase{"EndOfInputIsRecoveredFrom",
+                              {"", "3\n"},
+                              {{Found::endOfInput, untouched, 1}, {Found::number, 3, 2}}},
+                    // "x", Ctrl+D, Ctrl+D at the prompt: the line drop meets the end of input.
+                    EntryCase{"FailedEntryWhoseLineEndsInput",
+                              {"x", "", "4\n"},
+                              {{Found::noNumber, untouched, 2}, {Found::number, 4, 3}}},
+                    EntryCase{"NumberEndedByEndOfInput",
+                              {"5", "", "6\n"},
+                              {{Found::number, 5, 2}, {Found::number, 6, 3}}},
+                    EntryCase{"LoneSignEndedByEndOfInput",
+                              {"-", "", "8\n"},
+                              {{Found::endOfInput, untouched, 2}, {Found::number, 8, 3}}}),
     cases::byName);
 
 }  // namespace

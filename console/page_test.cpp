@@ -15,10 +15,7 @@ std::string pageOf(const Quadrato& quadrato) {
 }
 
 TEST(Page, ShowsTitleValuesAndMenu) {
-  EXPECT_EQ(pageOf(Quadrato()),
-            "\n\t\t\tClasse quadrato\n\n"
-            "\n\tlato attuale : 0\tarea : 0\tperimetro : 0"
-            "\n\n\n\n\ti - inserisci un nuovo lato\te - esci...");
+  EXPECT_EQ(pageOf(Quadrato()), texts::screenBytes("0", "0", "0"));
   EXPECT_EQ(pageOf(Quadrato(2.5)), texts::screenBytes("2.5", "6.25", "10"));
 }
 
@@ -49,8 +46,6 @@ TEST(Page, KeepsTheClearInFrontOfEveryRendering) {
   EXPECT_EQ(rendered(), clear + texts::screenBytes("3", "9", "12"));
 }
 
-TEST(Page, PromptStandsThreeLinesBelowTheMenu) {
-  EXPECT_EQ(console::prompt, "\n\n\n\tinserisci il nuovo lato : ");
-}
+TEST(Page, PromptStandsThreeLinesBelowTheMenu) { EXPECT_EQ(console::prompt, texts::prompt); }
 
 }  // namespace

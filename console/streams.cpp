@@ -29,6 +29,12 @@ InputBuffer::int_type InputBuffer::underflow() {
   return traits_type::to_int_type(buffer_[0]);
 }
 
+void LineBuffer::give(std::string_view line, bool ended) {
+  line_.assign(line);
+  if (ended) line_ += '\n';
+  setg(line_.data(), line_.data(), line_.data() + line_.size());
+}
+
 OutputBuffer::OutputBuffer(Sink& sink)
     : sink_(sink), buffer_(new char[bufferSize]) {  // NOLINT(modernize-make-unique)
   setp(buffer_.get(), buffer_.get() + bufferSize);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace console {
@@ -76,6 +77,20 @@ class InputBuffer : public std::streambuf {
   Source& source_;
   std::streambuf* tied_ = nullptr;
   std::unique_ptr<char[]> buffer_;
+};
+
+// One line that the program edited, read by an entry as a stream. Its end
+// is an end of input: the console, not the reader, decides whether
+// another line is edited, and gives it once this one is read to its end.
+class LineBuffer : public std::streambuf {
+ public:
+  // Makes `line`, ended by a line feed when `ended`, the text to read.
+  void give(std::string_view line, bool ended);
+  // Whether the line has been read to its end.
+  [[nodiscard]] bool empty() const { return gptr() == egptr(); }
+
+ private:
+  std::string line_;  // the line given last, as it is read
 };
 
 // Buffered writing to a Sink, flushed only on demand or when full. Once

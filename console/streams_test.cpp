@@ -41,13 +41,13 @@ class OutputBufferTest : public StreamsTest {
 };
 
 TEST_F(OutputBufferTest, WritesOnlyWhenFlushedAndDeliversEverything) {
-  out << "Classe quadrato";
+  out << "a text of fifteen";
   EXPECT_EQ(writes, 0);
   out.flush();
-  EXPECT_EQ(written, "Classe quadrato");
-  EXPECT_EQ(writes, 5) << "partial writes are continued";
+  EXPECT_EQ(written, "a text of fifteen");
+  EXPECT_EQ(writes, 6) << "partial writes are continued";
   out.flush();
-  EXPECT_EQ(writes, 5) << "nothing to write";
+  EXPECT_EQ(writes, 6) << "nothing to write";
 }
 
 // Texts longer than the buffer, by << and by write, and screens put one
@@ -139,6 +139,30 @@ TEST_F(OutputBufferTest, InputFlushesItsTiedOutputOnlyWhenItMustRead) {
   EXPECT_EQ(written, "prompt") << "buffered input needs no flush";
   EXPECT_EQ(in.get(), '5');
   EXPECT_EQ(written, "prompt more");
+}
+
+// The text of a line given, line feed and all, then its end; the next line
+// given takes its place.
+TEST(LineBuffer, GivesOneLineThenItsEnd) {
+  console::LineBuffer line;
+  EXPECT_TRUE(line.empty()) << "before any line";
+  std::string read;
+  const auto readAll = [&] {
+    read.clear();
+    for (int c = line.sbumpc(); c != std::streambuf::traits_type::eof(); c = line.sbumpc()) {
+      read += static_cast<char>(c);
+    }
+  };
+  line.give("12 3", true);
+  EXPECT_FALSE(line.empty());
+  readAll();
+  EXPECT_EQ(read, "12 3\n");
+  EXPECT_TRUE(line.empty());
+  line.give("45", false);
+  readAll();
+  EXPECT_EQ(read, "45") << "a line that input ended has no line feed";
+  line.give("", false);
+  EXPECT_TRUE(line.empty());
 }
 
 using StandardOutput = StreamsTest;

@@ -65,7 +65,6 @@ Outcome enter(std::string_view s, std::size_t at, double value) {
     const std::size_t line = s.find('\n', out.end);
     out.end = line == std::string_view::npos ? s.size() : line + 1;
   }
-  out.eof = false;
   return out;
 }
 

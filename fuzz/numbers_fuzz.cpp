@@ -46,16 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int reads = 0; reads < 64; ++reads) {
     const model::Outcome expected =
         enter ? model::enter(input, at, value) : model::read(input, at, value);
-    bool taken = false;
-    if (enter) {
-      taken = console::readEntry(buffer, value);
-    } else {
-      const console::Found found = console::readNumber(buffer, value);
-      taken = found == console::Found::number;
-      check(found == (taken          ? console::Found::number
-                      : expected.eof ? console::Found::endOfInput
-                                     : console::Found::noNumber));
-    }
+    const console::Found found =
+        enter ? console::readEntry(buffer, value) : console::readNumber(buffer, value);
+    const bool taken = found == console::Found::number;
+    check(found == (taken          ? console::Found::number
+                    : expected.eof ? console::Found::endOfInput
+                                   : console::Found::noNumber));
     const std::size_t consumed = chunks::handedOut() - static_cast<std::size_t>(buffer.in_avail());
     check(taken == expected.taken);
     check(sameBits(value, expected.value));

@@ -249,7 +249,7 @@ TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
   ASSERT_TRUE(term().waitIdle());
   const std::string meanwhile = term().output().substr(before);
   EXPECT_EQ(clears(meanwhile), 0U) << testing::PrintToString(meanwhile);
-  EXPECT_EQ(meanwhile.find("Classe quadrato"), std::string::npos);
+  EXPECT_EQ(meanwhile.find(titleBytes), std::string::npos);
   EXPECT_TRUE(sameModes(term().modes(), term().initialModes()));
   term().type("fg\r");
   EXPECT_TRUE(term().waitUntil([&] {
@@ -281,8 +281,7 @@ class FromBash : public Shell {
     job_ = *jobNamed();
     ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "state " << processState(job_);
     ASSERT_TRUE(term().waitIdle());
-    EXPECT_EQ(term().output().find("Classe quadrato"), std::string::npos)
-        << "drawn from the background";
+    EXPECT_EQ(term().output().find(titleBytes), std::string::npos) << "drawn from the background";
     term().type("fg\r");
     ASSERT_TRUE(showsSquare(term(), "0", "0", "0")) << testing::PrintToString(term().screen());
     ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
@@ -355,7 +354,7 @@ TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
   }));
   const pid_t orphan = std::stoi(term.output().substr(term.output().find("orphan ") + 7));
   EXPECT_TRUE(term.waitUntil([&] { return ended(orphan); })) << "state " << processState(orphan);
-  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+  EXPECT_EQ(term.output().find(titleBytes), std::string::npos);
   EXPECT_EQ(clears(term.output()), 0U);
   ::kill(orphan, SIGKILL);  // no harness kills a group of its own
 }

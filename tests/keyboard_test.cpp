@@ -41,7 +41,7 @@ TEST_F(TypedAhead, BurstOfTwoEntriesShowsBothAndEndsAsThroughAPipe) {
   term_.type("i3\ri4\re");
   expectExitZero();
   EXPECT_EQ(term_.screen(), squareScreen("4", "16", "16")) << dump();
-  EXPECT_NE(term_.output().find(expandTabs("lato attuale : 3")), std::string::npos)
+  EXPECT_NE(term_.output().find(texts::valuesBytes("3", "9", "12")), std::string::npos)
       << "side 3 was shown on the way";
   const PipedRun piped = runPiped(programCommand(), "i3\ni4\ne");
   EXPECT_EQ(piped.output.substr(piped.output.rfind('\f') + 1), texts::screenBytes("4", "16", "16"))
@@ -86,7 +86,7 @@ TEST_F(OnTerminal, ResizeRedrawsTheMenuAndLeavesAnEntryAlone) {
   EXPECT_EQ(term_.line(promptRow), promptLine + " 12");
   term_.type("3\r");
   EXPECT_TRUE(term_.waitUntil([&] {
-    return term_.line(5) == expandTabs("\tlato attuale : 123\tarea : 15129\tperimetro : 492");
+    return term_.line(5) == expandTabs(texts::valuesBytes("123", "15129", "492"));
   })) << dump();
 }
 

@@ -251,7 +251,7 @@ TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
   const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ::unlink(path);
   EXPECT_EQ(written, texts::zeroPage + texts::prompt + texts::page("37", "1369", "148"));
-  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+  EXPECT_EQ(term.output().find(titleBytes), std::string::npos);
 }
 
 // Where poll() does not take terminals (macOS), the program still waits

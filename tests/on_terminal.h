@@ -34,6 +34,8 @@ inline std::string lastRow(const std::string& text) {
 }
 
 inline constexpr int promptRow = 12;
+// The title's row in the program's bytes, found in the output of any page drawn.
+inline const std::string titleBytes = texts::title.substr(1, texts::title.find('\n', 1) - 1);
 inline const std::string menuLine = lastRow(texts::menu);
 inline const std::string promptLine = lastRow(texts::prompt);
 

@@ -12,11 +12,16 @@ inline const std::string menu = "\n\n\n\n\ti - inserisci un nuovo lato\te - esci
 inline const std::string prompt = "\n\n\n\tinserisci il nuovo lato : ";
 inline const std::string refusal = "\n\n\t\aDato non consentito!!\n";
 
+// The row of the side, area and perimeter, as the program writes it.
+inline std::string valuesBytes(const std::string& lato, const std::string& area,
+                               const std::string& perimetro) {
+  return "\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro;
+}
+
 // The bytes of one screen showing these values, as the program writes them.
 inline std::string screenBytes(const std::string& lato, const std::string& area,
                                const std::string& perimetro) {
-  return title + "\n\tlato attuale : " + lato + "\tarea : " + area + "\tperimetro : " + perimetro +
-         menu;
+  return title + "\n" + valuesBytes(lato, area, perimetro) + menu;
 }
 
 // One pass where the output is not a screen: a form feed clears, then the

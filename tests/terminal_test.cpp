@@ -301,7 +301,7 @@ TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   term.type("i");
   ASSERT_TRUE(showsLine(promptLine)) << "the key needed no Enter";
   term.type("3\r");
-  EXPECT_TRUE(showsLine(expandTabs("\tlato attuale : 3\tarea : 9\tperimetro : 12")));
+  EXPECT_TRUE(showsLine(expandTabs(texts::valuesBytes("3", "9", "12"))));
   term.type("e");
   ASSERT_TRUE(term.waitForExit().has_value());
   EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "an escape sequence was written";
@@ -343,7 +343,7 @@ TEST(ArgumentsOnATerminal, UnknownOptionDrawsNothingAndLeavesTheModes) {
       << term.line(1);
   EXPECT_EQ(term.line(2), "");
   EXPECT_EQ(clears(term.output()), 0U);
-  EXPECT_EQ(term.output().find("Classe quadrato"), std::string::npos);
+  EXPECT_EQ(term.output().find(titleBytes), std::string::npos);
   if (!e2e::windowsBuild()) {
     EXPECT_TRUE(sameModes(term.modes(), term.initialModes()));
     EXPECT_EQ(term.output().find('\x1b'), std::string::npos) << "no escape sequence";
