@@ -20,11 +20,10 @@ constexpr std::chrono::milliseconds sequenceGap{100};
 Console::Console(Channels& channels)
     : channels_(channels),
       input_(channels.input()),
-      clearByCall_(channels.clearBytes().empty()),
+      clear_(channels.clearBytes()),
       in_(channels),
       out_(channels),
       standardOutput_(out_),
-      page_(channels.clearBytes()),
       editor_(channels.lineSettings()),
       echoSink_(channels.echoSink()) {
   assert(!consoleExists && "one Console per process");
