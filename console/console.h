@@ -101,6 +101,8 @@ class Console {
   // drawing again what the user was shown: the page at the menu, the
   // entry during one.
   Channels::Typed nextTyped(bool keyGoesOn);
+  // readKey on a keyboard: the next key, whole however many bytes it
+  // takes.
   Key readKeyboard();
   // The key that `byte`, typed at the menu, begins or ends; nothing while
   // its next byte is due.
@@ -120,7 +122,7 @@ class Console {
   // the terminal echoes when standard output is not the terminal.
   void showTyped(const std::string& text);
 
-  Channels& channels_;
+  Channels& channels_;             // standard input and output
   const Channels::Input input_;    // how standard input is read
   const std::string clear_;        // what clears the screen; empty where a call clears it
   InputBuffer in_;                 // standard input, as read through a pipe or a line input
@@ -130,9 +132,9 @@ class Console {
   Page page_;                      // the page last shown
   std::string prompt_;             // the prompt of the entry being read
   bool entering_ = false;          // an entry is being read
-  LineEditor editor_;
-  Sink* const echoSink_;    // where what is typed is shown, when not standard output
-  std::string typedShown_;  // what the editor last gave to show
+  LineEditor editor_;              // the entries' lines, as they are typed
+  Sink* const echoSink_;           // where what is typed is shown, when not standard output
+  std::string typedShown_;         // what the editor last gave to show
   // The key being read at the menu, as its bytes come: a key of several
   // bytes is one key, which is never "i" or "e".
   KeySequence keyBytes_;
