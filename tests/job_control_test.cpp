@@ -354,6 +354,8 @@ TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
   }));
   const pid_t orphan = std::stoi(term.output().substr(term.output().find("orphan ") + 7));
   EXPECT_TRUE(term.waitUntil([&] { return ended(orphan); })) << "state " << processState(orphan);
+  // What it wrote before it ended may still be on its way.
+  EXPECT_TRUE(term.waitIdle());
   EXPECT_EQ(term.output().find(titleBytes), std::string::npos);
   EXPECT_EQ(clears(term.output()), 0U);
   ::kill(orphan, SIGKILL);  // no harness kills a group of its own
