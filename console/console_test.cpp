@@ -11,6 +11,7 @@
 #include <deque>
 #include <iostream>
 #include <locale>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,7 @@ class ScriptedKeyboard final : public console::Channels {
   int writes = 0;
   int goneAtWrite = 0;  // the write that finds the terminal gone; 0 for none
   int width = 80;
+  int endsGiven = 0;  // ends of input answered
 
   [[nodiscard]] Input input() const override {
     return lineInput ? Input::keysAndLines : Input::keys;
@@ -64,7 +66,12 @@ class ScriptedKeyboard final : public console::Channels {
 
   Typed next(std::optional<std::chrono::milliseconds> timeout) override {
     for (;;) {
-      if (script.empty()) return {Kind::endOfInput};
+      if (script.empty()) {
+        // A session asks once or twice after its keys have ended; one that
+        // asks on and on would never end.
+        if (++endsGiven > 1000) throw std::runtime_error("asked on and on after the end of input");
+        return {Kind::endOfInput};
+      }
       Step& step = script.front();
       switch (step.what) {
         case Step::What::keys: {
@@ -336,8 +343,13 @@ TEST(Screens, IgnoreTheStreamLocale) {
 class GoneWhileInputFlows final : public console::Channels {
  public:
   int writes = 0;
+  std::size_t keysGiven = 0;
+  // Keys until far more than a session that stops at the gone terminal
+  // reads, then the end, so that one that does not stop ends too.
   std::ptrdiff_t read(char* bytes, std::size_t count) override {
+    if (keysGiven >= std::size_t{1} << 20) return 0;
     std::memset(bytes, 'x', count);
+    keysGiven += count;
     return static_cast<std::ptrdiff_t>(count);
   }
   std::ptrdiff_t write(const char* /*bytes*/, std::size_t count) override {
@@ -355,6 +367,7 @@ TEST(GoneTerminal, EndsTheSessionAtTheNextReadWhateverTheInput) {
   // The flush before the first read, the one that met the gone terminal,
   // and the last flush on the way out; not one more screen's worth.
   EXPECT_EQ(terminal.writes, 3) << "ended at the first key after the failed write";
+  EXPECT_LT(terminal.keysGiven, std::size_t{1} << 20) << "read to the end of input";
 }
 
 }  // namespace
