@@ -51,7 +51,7 @@ BENCHMARK(streamExtractionEntries);
 // A page rendered anew at every pass, as after each entry.
 void writeScreen(benchmark::State& state) {
   const Quadrato squares[2] = {Quadrato(2.5), Quadrato(3.5)};
-  console::Page page(squares[0]);
+  console::Page page("\f", squares[0]);
   std::size_t next = 0;
   for (auto _ : state) {
     page.render(squares[next]);

@@ -20,10 +20,11 @@ constexpr std::chrono::milliseconds sequenceGap{100};
 Console::Console(Channels& channels)
     : channels_(channels),
       input_(channels.input()),
-      clear_(channels.clearBytes()),
+      clearByCall_(channels.clearBytes().empty()),
       in_(channels),
       out_(channels),
       standardOutput_(out_),
+      page_(channels.clearBytes()),
       editor_(channels.lineSettings()),
       echoSink_(channels.echoSink()) {
   assert(!consoleExists && "one Console per process");

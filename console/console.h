@@ -68,11 +68,7 @@ class Console {
 
   // Empties the screen and writes the page.
   void showPage() {
-    if (clear_.empty()) {
-      channels_.clearByCall(std::cout);
-    } else {
-      write(clear_);
-    }
+    if (clearByCall_) channels_.clearByCall(std::cout);
     write(page_.text());
   }
 
@@ -124,12 +120,12 @@ class Console {
 
   Channels& channels_;             // standard input and output
   const Channels::Input input_;    // how standard input is read
-  const std::string clear_;        // what clears the screen; empty where a call clears it
+  const bool clearByCall_;         // the clear is a call, not bytes at the page's start
   InputBuffer in_;                 // standard input, as read through a pipe or a line input
   LineBuffer typedLine_;           // the line last edited, as the entries read it
   OutputBuffer out_;               // standard output, written before each wait
   StandardOutput standardOutput_;  // std::cout into out_, for the square's message
-  Page page_;                      // the page last shown
+  Page page_;                      // the page last shown, behind the clear's bytes
   std::string prompt_;             // the prompt of the entry being read
   bool entering_ = false;          // an entry is being read
   LineEditor editor_;              // the entries' lines, as they are typed

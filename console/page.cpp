@@ -33,9 +33,16 @@ char* renderPage(char* page, const Quadrato& quadrato) {
 
 }  // namespace
 
+Page::Page(std::string_view clear)
+    : text_(clear.size() + capacity, '\0'), clearSize_(clear.size()), size_(clear.size()) {
+  clear.copy(text_.data(), clearSize_);
+}
+
+Page::Page(std::string_view clear, const Quadrato& quadrato) : Page(clear) { render(quadrato); }
+
 void Page::render(const Quadrato& quadrato) {
   char* const start = text_.data();
-  size_ = static_cast<std::size_t>(renderPage(start, quadrato) - start);
+  size_ = static_cast<std::size_t>(renderPage(start + clearSize_, quadrato) - start);
 }
 
 }  // namespace console

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "conversions.h"
@@ -19,28 +19,29 @@ inline constexpr std::string_view menu = "\n\n\n\n\ti - inserisci un nuovo lato\
 inline constexpr std::string_view prompt = "\n\n\n\tinserisci il nuovo lato : ";
 
 // The page: the title, the square's side, area and perimeter, and the
-// menu, kept as text so that it can be shown again as it was. It is
-// rendered again only when told to.
+// menu, kept as text behind the bytes that clear the screen, so that a
+// redraw is one block. It is rendered again only when told to.
 class Page {
  public:
   // Room for the longest page.
   static constexpr std::size_t capacity = 160 + 3 * maxNumberText;
 
-  // No text, until a square is rendered.
-  Page() = default;
-  // The page of `quadrato`.
-  explicit Page(const Quadrato& quadrato) { render(quadrato); }
+  // The clear alone, until a square is rendered behind it.
+  explicit Page(std::string_view clear);
+  // The page of `quadrato` behind `clear`.
+  Page(std::string_view clear, const Quadrato& quadrato);
 
   // Renders the page of `quadrato` in place of the last one.
   void render(const Quadrato& quadrato);
 
-  // The page; the cursor is left at the end of the menu line. Valid until
-  // the next render.
+  // The clear, then the page; the cursor is left at the end of the menu
+  // line. Valid until the next render.
   [[nodiscard]] std::string_view text() const { return {text_.data(), size_}; }
 
  private:
-  std::array<char, capacity> text_{};  // room for the longest page
-  std::size_t size_ = 0;               // of the page last rendered
+  std::string text_;       // the clear, then room for the longest page
+  std::size_t clearSize_;  // of the clear at its start
+  std::size_t size_;       // of the clear and the page rendered behind it
 };
 
 }  // namespace console

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string pageOf(const Quadrato& quadrato) { return std::string(console::Page(quadrato).text()); }
+std::string pageOf(const Quadrato& quadrato) {
+  return std::string(console::Page("", quadrato).text());
+}
 
 TEST(Page, ShowsTitleValuesAndMenu) {
   EXPECT_EQ(pageOf(Quadrato()), texts::screenBytes("0", "0", "0"));
@@ -24,24 +26,24 @@ TEST(Page, WidestValuesAreWrittenWhole) {
 }
 
 // One Page over a run: each rendering replaces the last, longer or
-// shorter.
-TEST(Page, EachRenderingReplacesTheLast) {
+// shorter, behind the same clear.
+TEST(Page, KeepsTheClearInFrontOfEveryRendering) {
+  const std::string clear = "\x1b[H\x1b[2J\x1b[3J";
   Quadrato quadrato;
-  console::Page page;
-  EXPECT_EQ(page.text(), "") << "nothing before the first rendering";
+  console::Page page(clear, quadrato);
   const auto rendered = [&] {
     page.render(quadrato);
     return std::string(page.text());
   };
-  EXPECT_EQ(rendered(), texts::screenBytes("0", "0", "0"));
+  EXPECT_EQ(std::string(page.text()), clear + texts::screenBytes("0", "0", "0"));
   quadrato.setLato(-0.0);
-  EXPECT_EQ(rendered(), texts::screenBytes("-0", "0", "-0")) << "-0 is not 0";
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("-0", "0", "-0")) << "-0 is not 0";
   quadrato.setLato(1.23456789e-300);
-  EXPECT_EQ(rendered(), texts::screenBytes("1.23457e-300", "0", "4.93827e-300"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("1.23457e-300", "0", "4.93827e-300"));
   quadrato.setLato(std::numeric_limits<double>::quiet_NaN());
-  EXPECT_EQ(rendered(), texts::screenBytes("nan", "nan", "nan"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("nan", "nan", "nan"));
   quadrato.setLato(3);
-  EXPECT_EQ(rendered(), texts::screenBytes("3", "9", "12"));
+  EXPECT_EQ(rendered(), clear + texts::screenBytes("3", "9", "12"));
 }
 
 TEST(Page, PromptStandsThreeLinesBelowTheMenu) { EXPECT_EQ(console::prompt, texts::prompt); }
