@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes console/unicode_width.cpp, the columns that each code point takes
+"""Writes editor/unicode_width.cpp, the columns that each code point takes
 on a terminal, from the Unicode Character Database (Debian's unicode-data
 package installs it in /usr/share/unicode; UNICODE_DATA names another).
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "line_editor.h"
+#include "line_settings.h"
 #include "streams.h"
 
 namespace console {
