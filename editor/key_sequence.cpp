@@ -1,13 +1,8 @@
 #include "key_sequence.h"
 
-namespace console {
+#include "utf8.h"
 
-int continuationsOf(unsigned char c) {
-  if (c >= 0xc2 && c <= 0xdf) return 1;
-  if (c >= 0xe0 && c <= 0xef) return 2;
-  if (c >= 0xf0 && c <= 0xf4) return 3;
-  return 0;
-}
+namespace console {
 
 KeySequence::Step KeySequence::take(unsigned char byte) {
   switch (state_) {

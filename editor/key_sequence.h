@@ -46,11 +46,4 @@ class KeySequence {
   int continuations_ = 0;  // of the UTF-8 character being read
 };
 
-// The continuation bytes that a UTF-8 lead byte announces; 0 for ASCII and
-// for every byte that leads no character.
-int continuationsOf(unsigned char c);
-
-// Whether `c` continues a UTF-8 character.
-constexpr bool isContinuation(unsigned char c) { return (c & 0xc0U) == 0x80U; }
-
 }  // namespace console

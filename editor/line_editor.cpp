@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "unicode_width.h"
+#include "utf8.h"
 
 namespace console {
 namespace {
@@ -32,32 +33,6 @@ bool allPrintable(const char* bytes) {
   constexpr std::uint64_t tops = 0x8080808080808080U;
   return (word & tops) == 0 && ((word + 0x6060606060606060U) & tops) == tops &&
          ((word + 0x0101010101010101U) & tops) == 0;
-}
-
-// The bytes of the character that begins at `at`: 2 to 4 for a whole,
-// well-formed UTF-8 character (no overlong form, no surrogate, nothing past
-// U+10FFFF), 1 for any other byte, which the terminal shows on its own.
-std::size_t characterLength(std::string_view text, std::size_t at) {
-  const Byte lead = byteOf(text[at]);
-  const auto more = static_cast<std::size_t>(continuationsOf(lead));
-  if (more == 0 || text.size() - at <= more) return 1;
-  const Byte second = byteOf(text[at + 1]);
-  const Byte low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-  const Byte high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-  if (second < low || second > high) return 1;
-  for (std::size_t i = 2; i <= more; ++i) {
-    if (!isContinuation(byteOf(text[at + i]))) return 1;
-  }
-  return more + 1;
-}
-
-// The code point of a whole UTF-8 character of two to four bytes.
-char32_t decode(std::string_view character) {
-  char32_t code = byteOf(character[0]) & (0x7fU >> character.size());
-  for (std::size_t i = 1; i < character.size(); ++i) {
-    code = (code << 6U) | (byteOf(character[i]) & 0x3fU);
-  }
-  return code;
 }
 
 // Columns of the character that begins at `at`, drawn anywhere but at a

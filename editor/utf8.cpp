@@ -1,0 +1,41 @@
+#include "utf8.h"
+
+namespace console {
+namespace {
+
+using Byte = unsigned char;
+
+Byte byteOf(char c) { return static_cast<Byte>(c); }
+
+}  // namespace
+
+int continuationsOf(unsigned char c) {
+  if (c >= 0xc2 && c <= 0xdf) return 1;
+  if (c >= 0xe0 && c <= 0xef) return 2;
+  if (c >= 0xf0 && c <= 0xf4) return 3;
+  return 0;
+}
+
+std::size_t characterLength(std::string_view text, std::size_t at) {
+  const Byte lead = byteOf(text[at]);
+  const auto more = static_cast<std::size_t>(continuationsOf(lead));
+  if (more == 0 || text.size() - at <= more) return 1;
+  const Byte second = byteOf(text[at + 1]);
+  const Byte low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+  const Byte high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+  if (second < low || second > high) return 1;
+  for (std::size_t i = 2; i <= more; ++i) {
+    if (!isContinuation(byteOf(text[at + i]))) return 1;
+  }
+  return more + 1;
+}
+
+char32_t decode(std::string_view character) {
+  char32_t code = byteOf(character[0]) & (0x7fU >> character.size());
+  for (std::size_t i = 1; i < character.size(); ++i) {
+    code = (code << 6U) | (byteOf(character[i]) & 0x3fU);
+  }
+  return code;
+}
+
+}  // namespace console
