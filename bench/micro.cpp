@@ -55,7 +55,7 @@ void writeScreen(benchmark::State& state) {
   std::size_t next = 0;
   for (auto _ : state) {
     page.render(squares[next]);
-    benchmark::DoNotOptimize(page.text().data());
+    benchmark::DoNotOptimize(page.bytes().data());
     next ^= 1U;
   }
 }

@@ -66,7 +66,7 @@ class Channels : public Source, public Sink {
   // and how they are echoed, as the terminal was found.
   [[nodiscard]] virtual LineSettings lineSettings() const { return {}; }
   // The width of the terminal that shows what is typed, in columns.
-  [[nodiscard]] virtual int columns() const { return 80; }
+  [[nodiscard]] virtual int width() const { return 80; }
   // Where what is typed is echoed, when that is not standard output (which
   // is then not the terminal); null for standard output.
   virtual Sink* echoSink() { return nullptr; }

@@ -472,7 +472,7 @@ class PosixChannels final : public Channels {
     return settings;
   }
 
-  [[nodiscard]] int columns() const override {
+  [[nodiscard]] int width() const override {
     winsize size{};
     const int fd = posix.output ? STDOUT_FILENO : STDIN_FILENO;
     return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;

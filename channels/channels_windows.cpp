@@ -28,15 +28,15 @@ constexpr std::size_t largestTransfer = 16384;
 // What the program found at start. Written only before the control
 // handler is installed.
 struct ConsoleState {
-  bool input = false;   // standard input is a console
-  bool output = false;  // standard output is a console
-  HANDLE inputHandle = INVALID_HANDLE_VALUE;
-  HANDLE outputHandle = INVALID_HANDLE_VALUE;
-  DWORD inputMode = 0;  // as found
-  DWORD outputMode = 0;
+  bool input = false;                          // standard input is a console
+  bool output = false;                         // standard output is a console
+  HANDLE inputHandle = INVALID_HANDLE_VALUE;   // standard input's
+  HANDLE outputHandle = INVALID_HANDLE_VALUE;  // standard output's
+  DWORD inputMode = 0;                         // the input console's modes, as found
+  DWORD outputMode = 0;                        // the output console's modes, as found
 };
 ConsoleState state;
-bool terminalExists = false;
+bool channelsExist = false;  // a WindowsChannels lives: there is one per process
 
 [[noreturn]] void fail(const char* channel) {
   throw ChannelFailure(channel, std::error_code(errno, std::generic_category()));
@@ -57,8 +57,8 @@ BOOL WINAPI onControl(DWORD /*event*/) {
 class WindowsChannels final : public Channels {
  public:
   WindowsChannels() {
-    assert(!terminalExists && "one terminal per process");
-    terminalExists = true;
+    assert(!channelsExist && "one Channels per process");
+    channelsExist = true;
     state.inputHandle = GetStdHandle(STD_INPUT_HANDLE);
     state.outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
     state.input = GetConsoleMode(state.inputHandle, &state.inputMode) != 0;
@@ -74,7 +74,7 @@ class WindowsChannels final : public Channels {
       SetConsoleCtrlHandler(onControl, FALSE);
     }
     if (inputTranslation_ != -1) _setmode(0, inputTranslation_);
-    terminalExists = false;
+    channelsExist = false;
   }
 
   [[nodiscard]] Input input() const override {

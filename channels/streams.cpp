@@ -74,7 +74,7 @@ std::streamsize OutputBuffer::xsputn(const char* bytes, std::streamsize count) {
 
 int OutputBuffer::sync() { return drain() ? 0 : -1; }
 
-void OutputBuffer::putLong(const char* bytes, std::size_t size) {
+void OutputBuffer::appendLong(const char* bytes, std::size_t size) {
   // Short only once the sink has failed, and then what is written is dropped.
   xsputn(bytes, static_cast<std::streamsize>(size));
 }

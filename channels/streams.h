@@ -74,9 +74,9 @@ class InputBuffer : public std::streambuf {
   int_type underflow() override;
 
  private:
-  Source& source_;
-  std::streambuf* tied_ = nullptr;
-  std::unique_ptr<char[]> buffer_;
+  Source& source_;                  // where the bytes come from
+  std::streambuf* tied_ = nullptr;  // flushed before each read of the source
+  std::unique_ptr<char[]> buffer_;  // bufferSize bytes, the get area
 };
 
 // One line that the program edited, read by an entry as a stream. Its end
@@ -102,12 +102,12 @@ class OutputBuffer : public std::streambuf {
 
   // Appends `bytes`: inline while they fit, which is every time but when
   // the buffer is full.
-  void put(const char* bytes, std::size_t size) {
+  void append(const char* bytes, std::size_t size) {
     if (static_cast<std::ptrdiff_t>(size) <= epptr() - pptr()) {
       std::memcpy(pptr(), bytes, size);
       pbump(static_cast<int>(size));
     } else {
-      putLong(bytes, size);
+      appendLong(bytes, size);
     }
   }
 
@@ -117,12 +117,15 @@ class OutputBuffer : public std::streambuf {
   int sync() override;
 
  private:
+  // Writes all that is buffered to the sink and empties the buffer:
+  // false once the sink has failed, whose failure the first call throws.
   bool drain();
-  void putLong(const char* bytes, std::size_t size);
+  // append, for bytes that do not fit in what is left of the buffer.
+  void appendLong(const char* bytes, std::size_t size);
 
-  Sink& sink_;
-  bool failed_ = false;
-  std::unique_ptr<char[]> buffer_;
+  Sink& sink_;                      // where the bytes go
+  bool failed_ = false;             // the sink has failed: what is written is dropped
+  std::unique_ptr<char[]> buffer_;  // bufferSize bytes, the put area
 };
 
 // What nextByte returns once input has ended.
@@ -150,8 +153,8 @@ class StandardOutput {
   StandardOutput& operator=(StandardOutput&&) = delete;
 
  private:
-  std::streambuf* previous_;
-  std::ios_base::iostate previousExceptions_;
+  std::streambuf* previous_;                   // std::cout's buffer, put back at the end
+  std::ios_base::iostate previousExceptions_;  // and the exceptions it threw
 };
 
 }  // namespace console

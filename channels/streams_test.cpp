@@ -62,11 +62,11 @@ TEST_F(OutputBufferTest, WritesWhenFullAndTakesLongTextsWhole) {
   std::string screens;
   for (int n = 0; n < 1000; ++n) {
     const std::string screen = "\fscreen " + std::to_string(n) + std::string(150, '.');
-    buffer.put(screen.data(), screen.size());
+    buffer.append(screen.data(), screen.size());
     screens += screen;
   }
   const std::string longer(100000, 'z');
-  buffer.put(longer.data(), longer.size());
+  buffer.append(longer.data(), longer.size());
   out.flush();
   EXPECT_EQ(written, big + text + screens + longer);
 }
@@ -75,14 +75,14 @@ TEST_F(OutputBufferTest, WritesWhenFullAndTakesLongTextsWhole) {
 // not, and the full buffer is written first.
 TEST_F(OutputBufferTest, PutPastTheRoomLeftWritesTheFullBufferFirst) {
   const std::string most(console::bufferSize - 10, 'a');
-  buffer.put(most.data(), most.size());
+  buffer.append(most.data(), most.size());
   const std::string exact(10, 'b');
-  buffer.put(exact.data(), exact.size());
+  buffer.append(exact.data(), exact.size());
   EXPECT_EQ(written.size(), 0U) << "what fits exactly waits for the flush";
   out.flush();
-  buffer.put(most.data(), most.size());
+  buffer.append(most.data(), most.size());
   const std::string over(11, 'c');
-  buffer.put(over.data(), over.size());
+  buffer.append(over.data(), over.size());
   EXPECT_EQ(written.size(), 2 * console::bufferSize) << "one byte past the room was taken in";
   out.flush();
   EXPECT_EQ(written, most + exact + most + over);

@@ -55,7 +55,7 @@ Channels::Typed Console::nextTyped(bool keyGoesOn) {
         }
         // A row that the terminal may have wrapped again is drawn anew with all before it.
         typedShown_.clear();
-        if (editor_.resize(channels_.columns(), typedShown_)) {
+        if (editor_.resize(channels_.width(), typedShown_)) {
           showTyped(typedShown_);
         } else {
           showEntryAgain();
@@ -68,49 +68,23 @@ Channels::Typed Console::nextTyped(bool keyGoesOn) {
 }
 
 Key Console::readKeyboard() {
-  if (nextKeyByte_) {
-    const char byte = *nextKeyByte_;
-    nextKeyByte_.reset();
-    if (const auto key = keyWith(byte)) return *key;
-  }
+  // The console's own keys (a Windows console's) come whole.
+  const bool whole = input_ != Channels::Input::keys;
   for (;;) {
-    const Channels::Typed typed = nextTyped(keyBytes_.begun());
+    if (const auto key = menuKeys_.next()) return Key::of(*key);
+    const Channels::Typed typed = nextTyped(menuKeys_.begun());
     switch (typed.kind) {
       case Channels::Typed::Kind::key:
-        if (const auto key = keyWith(typed.key)) return *key;
+        if (whole) return Key(typed.key);
+        menuKeys_.take(typed.key);
         break;
       case Channels::Typed::Kind::timedOut:
-        // Escape alone, or a key cut short: it ends here.
-        keyBytes_.cutShort();
-        return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
+        menuKeys_.pause();  // Escape alone, or a key cut short: it ends here
+        break;
       default:
         return Key::endOfInput();
     }
   }
-}
-
-std::optional<Key> Console::keyWith(char byte) {
-  // The console's own keys (a Windows console's) come whole.
-  if (input_ != Channels::Input::keys) return Key(byte);
-  const bool first = !keyBytes_.begun();
-  switch (keyBytes_.take(static_cast<unsigned char>(byte))) {
-    case KeySequence::Step::whole:
-      if (first) return Key(byte);
-      return Key::ofSeveralBytes();
-    case KeySequence::Step::more:
-      if (first) {
-        firstByte_ = byte;
-        severalBytes_ = false;
-      } else {
-        severalBytes_ = true;
-      }
-      return std::nullopt;
-    case KeySequence::Step::apart:
-      // This byte begins the next key, read at the next call.
-      nextKeyByte_ = byte;
-      return severalBytes_ ? Key::ofSeveralBytes() : Key(firstByte_);
-  }
-  return Key(byte);
 }
 
 bool Console::enterNumber(std::string_view prompt, double& value) {
@@ -138,7 +112,7 @@ bool Console::enterTyped(double& value) {
 
 bool Console::editLine(bool onItsOwnRow) {
   typedShown_.clear();
-  editor_.begin(onItsOwnRow ? std::string_view() : promptRow(), channels_.columns(), typedShown_);
+  editor_.begin(onItsOwnRow ? std::string_view() : promptRow(), channels_.width(), typedShown_);
   showTyped(typedShown_);
   for (;;) {
     const Channels::Typed typed = nextTyped(editor_.inSequence());
@@ -180,7 +154,7 @@ void Console::showEntryAgain() {
   showPage();
   write(prompt_);
   typedShown_.clear();
-  editor_.drawAgain(promptRow(), channels_.columns(), typedShown_);
+  editor_.drawAgain(promptRow(), channels_.width(), typedShown_);
   showTyped(typedShown_);
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "channels.h"
-#include "key_sequence.h"
+#include "key_reader.h"
 #include "line_editor.h"
 #include "page.h"
 #include "streams.h"
@@ -23,6 +23,10 @@ class Key {
   static constexpr Key endOfInput() { return Key(-1); }
   static constexpr Key ofSeveralBytes() { return Key(0x100); }
   constexpr explicit Key(char code) : code_(static_cast<unsigned char>(code)) {}
+  // The key whose bytes a KeyReader gave.
+  static constexpr Key of(std::string_view bytes) {
+    return bytes.size() == 1 ? Key(bytes[0]) : ofSeveralBytes();
+  }
 
   [[nodiscard]] constexpr bool isEndOfInput() const { return code_ < 0; }
   // Whether this is the one-byte key `c`.
@@ -69,11 +73,8 @@ class Console {
   // Empties the screen and writes the page.
   void showPage() {
     if (clearByCall_) channels_.clearByCall(std::cout);
-    write(page_.text());
+    write(page_.bytes());
   }
-
-  // Writes `text` to standard output, after what is written there already.
-  void write(std::string_view text) { out_.put(text.data(), text.size()); }
 
   // Makes all output visible, then waits for one key: no echo and no Enter
   // on a keyboard, the next byte of standard input otherwise. The end of
@@ -97,12 +98,11 @@ class Console {
   // drawing again what the user was shown: the page at the menu, the
   // entry during one.
   Channels::Typed nextTyped(bool keyGoesOn);
+  // Writes `text` to standard output, after what is written there already.
+  void write(std::string_view text) { out_.append(text.data(), text.size()); }
   // readKey on a keyboard: the next key, whole however many bytes it
   // takes.
   Key readKeyboard();
-  // The key that `byte`, typed at the menu, begins or ends; nothing while
-  // its next byte is due.
-  std::optional<Key> keyWith(char byte);
   // An entry's number from the lines typed: what the last line left, then
   // each line edited, until one holds more than blanks.
   bool enterTyped(double& value);
@@ -131,12 +131,9 @@ class Console {
   LineEditor editor_;              // the entries' lines, as they are typed
   Sink* const echoSink_;           // where what is typed is shown, when not standard output
   std::string typedShown_;         // what the editor last gave to show
-  // The key being read at the menu, as its bytes come: a key of several
-  // bytes is one key, which is never "i" or "e".
-  KeySequence keyBytes_;
-  char firstByte_ = 0;               // of that key
-  bool severalBytes_ = false;        // that key has more than its first
-  std::optional<char> nextKeyByte_;  // the first byte of the next key, read already
+  // The menu's keys, whole from the bytes typed: a key of several bytes is
+  // one key, which is never "i" or "e".
+  KeyReader menuKeys_;
 };
 
 }  // namespace console

@@ -39,11 +39,11 @@ struct Step {
   What what = What::keys;
   std::string text{};
   Kind event = Kind::key;
-  int columns = 0;  // the terminal's width from a resize on
+  int width = 0;  // the terminal's from a resize on
 
   static Step typed(std::string text) { return {What::keys, std::move(text)}; }
   static Step line(std::string text) { return {What::line, std::move(text)}; }
-  static Step resizedTo(int columns) { return {What::event, "", Kind::resized, columns}; }
+  static Step resizedTo(int width) { return {What::event, "", Kind::resized, width}; }
 };
 const Step resumed{Step::What::event, "", Kind::resumed};
 const Step resized{Step::What::event, "", Kind::resized};
@@ -57,7 +57,7 @@ class ScriptedKeyboard final : public console::Channels {
   bool lineInput = false;  // lines come from read, as a Windows console gives them
   int writes = 0;
   int goneAtWrite = 0;  // the write that finds the terminal gone; 0 for none
-  int width = 80;
+  int terminalWidth = 80;
   int endsGiven = 0;  // ends of input answered
 
   [[nodiscard]] Input input() const override {
@@ -85,7 +85,7 @@ class ScriptedKeyboard final : public console::Channels {
           return {Kind::endOfInput};
         case Step::What::event: {
           const Kind event = step.event;
-          if (step.columns > 0) width = step.columns;
+          if (step.width > 0) terminalWidth = step.width;
           script.pop_front();
           return {event};
         }
@@ -114,7 +114,7 @@ class ScriptedKeyboard final : public console::Channels {
   }
 
   [[nodiscard]] console::LineSettings lineSettings() const override { return settings; }
-  [[nodiscard]] int columns() const override { return width; }
+  [[nodiscard]] int width() const override { return terminalWidth; }
 
   // What is left untyped.
   [[nodiscard]] std::string left() const {

@@ -34,9 +34,9 @@ class Page {
   // Renders the page of `quadrato` in place of the last one.
   void render(const Quadrato& quadrato);
 
-  // The clear, then the page; the cursor is left at the end of the menu
-  // line. Valid until the next render.
-  [[nodiscard]] std::string_view text() const { return {text_.data(), size_}; }
+  // What shows the page: the clear, then the page; the cursor is left at
+  // the end of the menu line. Valid until the next render.
+  [[nodiscard]] std::string_view bytes() const { return {text_.data(), size_}; }
 
  private:
   std::string text_;       // the clear, then room for the longest page

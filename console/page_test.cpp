@@ -11,7 +11,7 @@
 namespace {
 
 std::string pageOf(const Quadrato& quadrato) {
-  return std::string(console::Page("", quadrato).text());
+  return std::string(console::Page("", quadrato).bytes());
 }
 
 TEST(Page, ShowsTitleValuesAndMenu) {
@@ -33,9 +33,9 @@ TEST(Page, KeepsTheClearInFrontOfEveryRendering) {
   console::Page page(clear, quadrato);
   const auto rendered = [&] {
     page.render(quadrato);
-    return std::string(page.text());
+    return std::string(page.bytes());
   };
-  EXPECT_EQ(std::string(page.text()), clear + texts::screenBytes("0", "0", "0"));
+  EXPECT_EQ(std::string(page.bytes()), clear + texts::screenBytes("0", "0", "0"));
   quadrato.setLato(-0.0);
   EXPECT_EQ(rendered(), clear + texts::screenBytes("-0", "0", "-0")) << "-0 is not 0";
   quadrato.setLato(1.23456789e-300);

@@ -38,4 +38,12 @@ char32_t decode(std::string_view character) {
   return code;
 }
 
+std::size_t characterBefore(std::string_view text, std::size_t at) {
+  std::size_t start = at - 1;
+  for (int back = 0; back < 3 && start > 0 && isContinuation(byteOf(text[start])); ++back) {
+    --start;
+  }
+  return characterLength(text, start) == at - start ? start : at - 1;
+}
+
 }  // namespace console

@@ -24,4 +24,9 @@ std::size_t characterLength(std::string_view text, std::size_t at);
 // characterLength finds them.
 char32_t decode(std::string_view character);
 
+// The start of the character that ends at `at`, which is past a
+// character's end: of a whole character of two to four bytes, or of the
+// byte before `at`, which then stands alone. Looks back three bytes at most.
+std::size_t characterBefore(std::string_view text, std::size_t at);
+
 }  // namespace console
