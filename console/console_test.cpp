@@ -22,6 +22,8 @@
 
 namespace {
 
+using cases::operator<<;
+
 using texts::prompt;
 using texts::refusal;
 using Kind = console::Channels::Typed::Kind;
@@ -136,8 +138,6 @@ struct SessionCase {
   std::string left{};  // typed after the session's last key, so never read
   bool echo = true;
 };
-
-void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
 
 class Keyboard : public testing::TestWithParam<SessionCase> {};
 

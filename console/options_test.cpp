@@ -13,6 +13,8 @@
 
 namespace {
 
+using cases::operator<<;
+
 // Runs handleOptions over `args` (the program's name put first).
 struct Outcome {
   std::optional<int> status;
@@ -91,8 +93,6 @@ struct RefusedCase {
   const char* named;  // the argument the line on standard error names
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
-
 class Refused : public testing::TestWithParam<RefusedCase> {};
 
 // Nothing on standard output, one line on standard error, status 2.
@@ -147,8 +147,6 @@ struct FailedWriteCase {
   int reason;
   const char* error;
 };
-
-void PrintTo(const FailedWriteCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedWrite : public testing::TestWithParam<FailedWriteCase> {};
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using cases::operator<<;
+
 using console::KeyReader;
 
 // Every key that `reader` has ended, in order.
@@ -26,8 +28,6 @@ struct ReadCase {
   std::vector<std::string> keys;  // what they end, in order
   bool begunAfter = false;        // whether a key has begun once all are taken
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class Reads : public testing::TestWithParam<ReadCase> {};
 

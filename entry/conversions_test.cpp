@@ -11,7 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "cases.h"
+
 namespace {
+
+using cases::operator<<;
 
 struct Formatter {
   const char* name;
@@ -22,9 +26,6 @@ struct Parser {
   const char* name;
   console::ParseConversion parse;
 };
-
-void PrintTo(const Formatter& f, std::ostream* os) { *os << f.name; }
-void PrintTo(const Parser& p, std::ostream* os) { *os << p.name; }
 
 const std::vector<Formatter> formatters = {
     {"printf", console::formatWithPrintf},
@@ -104,8 +105,6 @@ struct ParseCase {
   bool taken;
   double value;  // when taken
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseDecimal : public testing::TestWithParam<std::tuple<Parser, ParseCase>> {};
 

@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "cases.h"
+#include "characters.h"
 #include "streams.h"
 
 namespace {
+
+using cases::operator<<;
+using characters::repeated;
 
 using console::Found;
 
@@ -130,10 +134,6 @@ const std::string& leastHalf() {
 }
 // Exactly halfway between 1 and the double after it: 1 + 2^-53.
 std::string oneHalf() { return "1." + timesFive("1", 53).insert(0, 15, '0'); }
-std::string repeated(std::size_t count, char digit) {
-  std::string digits(count, digit);  // braces would make it two characters
-  return digits;
-}
 constexpr std::size_t million = 1'000'000;
 
 constexpr double leastNormal = std::numeric_limits<double>::min();
@@ -147,8 +147,6 @@ struct LongCase {
   bool taken;
   double value;
 };
-
-void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
 class LongNumber : public testing::TestWithParam<LongCase> {};
 
@@ -178,36 +176,36 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"NegativeAbove769DigitsWithAFourDigitExponent",
                  [] { return "-" + subnormalTop() + "1e-1076"; }, true, -leastNormal},
         LongCase{"OneHalfwayTiesToEven", oneHalf, true, 1.0},
-        LongCase{"OneAboveHalfway768Digits", [] { return oneHalf() + repeated(713, '0') + "1"; },
+        LongCase{"OneAboveHalfway768Digits", [] { return oneHalf() + repeated("0", 713) + "1"; },
                  true, afterOne},
-        LongCase{"OneHalfwayThenZerosPast768Digits", [] { return oneHalf() + repeated(1000, '0'); },
+        LongCase{"OneHalfwayThenZerosPast768Digits", [] { return oneHalf() + repeated("0", 1000); },
                  true, 1.0},
-        LongCase{"OneAboveHalfway769Digits", [] { return oneHalf() + repeated(714, '0') + "1"; },
+        LongCase{"OneAboveHalfway769Digits", [] { return oneHalf() + repeated("0", 714) + "1"; },
                  true, afterOne},
         LongCase{"OneAboveHalfwayTenMillionPlacesOn",
-                 [] { return oneHalf() + repeated(10 * million, '0') + "1"; }, true, afterOne},
+                 [] { return oneHalf() + repeated("0", 10 * million) + "1"; }, true, afterOne},
         LongCase{"HalfTheLeastSubnormalRoundsToZero", [] { return leastHalf() + "e-1075"; }, false,
                  0},
         LongCase{"HalfTheLeastSubnormalAndABitMore",
                  [] {
                    return leastHalf().substr(0, 1) + "." + leastHalf().substr(1) +
-                          repeated(10 * million, '0') + "1e-324";
+                          repeated("0", 10 * million) + "1e-324";
                  },
                  true, leastSubnormal},
-        LongCase{"MillionLeadingZeros", [] { return repeated(million, '0') + "1.5"; }, true, 1.5},
+        LongCase{"MillionLeadingZeros", [] { return repeated("0", million) + "1.5"; }, true, 1.5},
         LongCase{"MillionZerosAfterThePoint",
-                 [] { return "-0." + repeated(million, '0') + "15e1000001"; }, true, -1.5},
+                 [] { return "-0." + repeated("0", million) + "15e1000001"; }, true, -1.5},
         LongCase{"ThreeAndAMillionZerosScaledBack",
-                 [] { return "3" + repeated(million, '0') + "e-1000000"; }, true, 3},
-        LongCase{"MillionDigitExponent", [] { return "1e" + repeated(million, '9'); }, false, 0},
-        LongCase{"MillionDigitNegativeExponent", [] { return "1e-" + repeated(million, '9'); },
+                 [] { return "3" + repeated("0", million) + "e-1000000"; }, true, 3},
+        LongCase{"MillionDigitExponent", [] { return "1e" + repeated("9", million); }, false, 0},
+        LongCase{"MillionDigitNegativeExponent", [] { return "1e-" + repeated("9", million); },
                  false, 0},
         LongCase{"MillionDigitExponentOfLeadingZeros",
-                 [] { return "2.5e" + repeated(million, '0') + "2"; }, true, 250},
-        LongCase{"ZeroWithAHugeExponent", [] { return "0e" + repeated(million, '9'); }, true, 0},
+                 [] { return "2.5e" + repeated("0", million) + "2"; }, true, 250},
+        LongCase{"ZeroWithAHugeExponent", [] { return "0e" + repeated("9", million); }, true, 0},
         LongCase{"MinusZeroWithAHugeNegativeExponent",
-                 [] { return "-0.000e-" + repeated(million, '9'); }, true, -0.0},
-        LongCase{"MillionDigitsOverflow", [] { return "1" + repeated(million, '0'); }, false, 0}),
+                 [] { return "-0.000e-" + repeated("9", million); }, true, -0.0},
+        LongCase{"MillionDigitsOverflow", [] { return "1" + repeated("0", million); }, false, 0}),
     cases::byName);
 
 // ---- Entry with recovery ----
@@ -246,8 +244,6 @@ struct EntryCase {
   std::vector<std::string> chunks;
   std::vector<Entry> entries;
 };
-
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadEntry : public testing::TestWithParam<EntryCase> {};
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using cases::operator<<;
+
 constexpr char refusal[] = "\n\n\t\aDato non consentito!!\n";
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -49,8 +51,6 @@ struct SideCase {
   double lato, area, perimetro;
   bool refused;
 };
-
-void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class SetLato : public testing::TestWithParam<SideCase> {};
 

@@ -10,22 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "characters.h"
 #include "on_terminal.h"
 
 namespace {
 
 using namespace e2e;
 
-const std::string rocket = "\xf0\x9f\x9a\x80";  // U+1F680, two columns
-const std::string check = "\xe2\x9c\x85";       // U+2705, two columns
-const std::string sun = "\xe6\x97\xa5";         // U+65E5, two columns
-const std::string acute = "\xcc\x81";           // U+0301, combining: none
-
-std::string times(int count, const std::string& text) {
-  std::string all;
-  for (int i = 0; i < count; ++i) all += text;
-  return all;
-}
+using namespace characters;
 
 // The columns that `text` takes, for the characters these tests type:
 // ASCII one, the wide ones two, the combining accent none.
@@ -82,11 +74,11 @@ class Characters : public OnTerminal {
 // stands on the last one, where ← left it.
 TEST_F(Characters, WideCharactersNeverRunPastTheRow) {
   askForSide();
-  term_.type(times(24, rocket) + "\x1b[D");
+  term_.type(repeated(rocket, 24) + "\x1b[D");
   ASSERT_TRUE(term_.waitIdle());
   expectOtherRowsClean();
   const std::string shown = lineShown();
-  EXPECT_EQ(shown, times(static_cast<int>(shown.size() / rocket.size()), rocket)) << shown;
+  EXPECT_EQ(shown, repeated(rocket, shown.size() / rocket.size())) << shown;
   EXPECT_LE(static_cast<int>(promptLine.size()) + 1 + columnsOf(shown), 79) << "past the row";
   const int before = columnsOf(shown) - 2;  // the cursor is on the last one shown
   EXPECT_EQ(term_.cursor(),
@@ -98,8 +90,8 @@ TEST_F(Characters, WideCharactersNeverRunPastTheRow) {
 // Ctrl+U over wide characters leaves none of their cells behind.
 TEST_F(Characters, KillLeavesNoCellOfAWideCharacter) {
   askForSide();
-  term_.type(times(4, check));
-  ASSERT_TRUE(term_.waitUntil([&] { return lineShown() == times(4, check); })) << dump();
+  term_.type(repeated(check, 4));
+  ASSERT_TRUE(term_.waitUntil([&] { return lineShown() == repeated(check, 4); })) << dump();
   term_.type(
       "\x15"
       "7");
@@ -140,7 +132,7 @@ TEST_F(Characters, AltWithAnAccentedLetterLeavesNothingInTheLine) {
 // character, with nothing of the longer one left on the row.
 TEST_F(Characters, RecalledLineStartsAtACharacter) {
   askForSide();
-  term_.type(times(30, sun) + "\r");
+  term_.type(repeated(sun, 30) + "\r");
   ASSERT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
   askForSide();
   term_.type(std::string(68, '7'));
@@ -149,7 +141,7 @@ TEST_F(Characters, RecalledLineStartsAtACharacter) {
   ASSERT_TRUE(term_.waitIdle());
   expectOtherRowsClean();
   const std::string shown = lineShown();
-  EXPECT_EQ(shown, times(static_cast<int>(shown.size() / sun.size()), sun)) << shown;
+  EXPECT_EQ(shown, repeated(sun, shown.size() / sun.size())) << shown;
   EXPECT_LE(static_cast<int>(promptLine.size()) + 1 + columnsOf(shown), 79) << "past the row";
   EXPECT_EQ(term_.cursor().first, promptRow);
 }

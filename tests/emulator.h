@@ -13,27 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace emulation {
+#include "characters.h"
 
-// Appends code point `c` in UTF-8.
-inline void appendUtf8(std::string& text, std::uint32_t c) {
-  const auto byte = [&text](std::uint32_t b) { text.push_back(static_cast<char>(b)); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
-    byte(0xc0U | (c >> 6U));
-    byte(0x80U | (c & 0x3fU));
-  } else if (c < 0x10000) {
-    byte(0xe0U | (c >> 12U));
-    byte(0x80U | ((c >> 6U) & 0x3fU));
-    byte(0x80U | (c & 0x3fU));
-  } else {
-    byte(0xf0U | (c >> 18U));
-    byte(0x80U | ((c >> 12U) & 0x3fU));
-    byte(0x80U | ((c >> 6U) & 0x3fU));
-    byte(0x80U | (c & 0x3fU));
-  }
-}
+namespace emulation {
 
 // A terminal of a given size that is sent bytes and shows them: UTF-8,
 // wrapping as xterm does (a character that reaches the last column leaves
@@ -76,7 +58,7 @@ class Emulator {
         const VTermScreenCell cell = cellAt(row, column);
         if (cell.chars[0] == 0) text.push_back(' ');
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-          appendUtf8(text, cell.chars[i]);
+          characters::appendUtf8(text, cell.chars[i]);
         }
         column += std::max(1, static_cast<int>(cell.width));
       }
@@ -93,16 +75,16 @@ class Emulator {
     return shown;
   }
 
-  // The cursor's row and column, counted from 0.
+  // The cursor's row and column, counted from 1.
   [[nodiscard]] std::pair<int, int> cursor() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.row, position.col};
+    return {position.row + 1, position.col + 1};
   }
 
-  // Whether row `row`'s last column holds nothing.
+  // Whether the last column of row `row` (counted from 1) holds nothing.
   [[nodiscard]] bool lastColumnBlank(int row) const {
-    return cellAt(row, size().second - 1).chars[0] == 0;
+    return cellAt(row - 1, size().second - 1).chars[0] == 0;
   }
 
   // The bells rung so far.

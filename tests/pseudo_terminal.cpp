@@ -195,18 +195,14 @@ Rendering render(std::string_view bytes, int rows, int columns) {
     sent += c;
   }
   emulator.write(sent);
-  const auto [row, column] = emulator.cursor();
-  return {emulator.lines(), {row + 1, column + 1}};
+  return {emulator.lines(), emulator.cursor()};
 }
 
 std::string PseudoTerminal::line(int row) const {
   return screen().at(static_cast<std::size_t>(row - 1));
 }
 
-std::pair<int, int> PseudoTerminal::cursor() const {
-  const auto [row, column] = emulator_.cursor();
-  return {row + 1, column + 1};
-}
+std::pair<int, int> PseudoTerminal::cursor() const { return emulator_.cursor(); }
 
 termios PseudoTerminal::modes() const {
   termios modes{};
