@@ -6,7 +6,10 @@ was last seen idle (the count of runs in its schedstat), and it is asleep
 (state S), the terminal holds no input for it and nothing that it wrote
 is unread, its count of runs the same before and after those checks.
 A key of a few bytes reaches the reader in one piece, so once it has run
-and is idle again it has taken the key whole."""
+and is idle again it has taken the key whole. This holds for programs
+that sleep, while they edit, only in their wait for input: a write that
+waits for room leaves output unread, which the test sees, and the
+programs measured wait on no timer."""
 
 import fcntl
 import os
@@ -104,8 +107,10 @@ class Terminal:
         if runs == last:
             return None
         stat = os.pread(self.stat, 1024, 0)
-        state = stat.rindex(b")") + 2
-        if stat[state:state + 1] != b"S":
+        state = stat[stat.rindex(b")") + 2:][:1]
+        if state == b"Z":
+            raise Stalled("the command ended before its workload did")
+        if state != b"S":
             return None
         pending = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
         if pending or select.select([self.master], [], [], 0)[0]:
@@ -175,7 +180,7 @@ class Terminal:
         deadline = time.monotonic() + PATIENCE
         pid = 0
         while not pid and time.monotonic() < deadline:
-            self._drain(0.01)
+            self._drain(0.001)  # what it writes as it ends, which it may wait to write
             pid, _, usage = os.wait4(self.pid, os.WNOHANG)
         for fd in (self.stat, self.schedstat, self.master, self.slave):
             os.close(fd)
