@@ -18,7 +18,8 @@ line holds 4,095 bytes), in an order picked at random:
 
 A key is typed once the one before it is shown and the program is idle
 (pseudo_terminal.py). Each figure is the median of RUNS sessions, the two
-programs alternating: processor time (user and system) from the
+programs alternating, and a ratio of times the median of the runs'
+ratios: processor time (user and system) from the
 session's rusage, less that of a session that only starts, takes what
 comes before the workload and ends; wall time of the workload; the bytes
 written to the terminal during it; and, in sessions of their own so that
@@ -198,13 +199,27 @@ class Row:
         self.baseline = {}  # program name: [Figures] of sessions without the workload
         self.calls = {}  # program name: the system calls of the workload
 
+    def _workload_cpu(self, name):
+        """Each session's processor seconds, less the baseline's median."""
+        base = statistics.median(f.cpu for f in self.baseline[name])
+        return [f.cpu - base for f in self.sessions[name]]
+
     def cpu(self, name):
-        """The median processor seconds, less the baseline's median."""
-        full = statistics.median(f.cpu for f in self.sessions[name])
-        return full - statistics.median(f.cpu for f in self.baseline[name])
+        return statistics.median(self._workload_cpu(name))
 
     def median(self, name, part):
         return statistics.median(getattr(f, part) for f in self.sessions[name])
+
+    def paired(self, names, part):
+        """The median over runs of the ratio of the first program's `part`
+        (cpu or wall) to the second's, each run's two sessions taken one
+        after the other: what the machine's changing pace does to both
+        sessions of a run is the same."""
+        if part == "cpu":
+            ours, theirs = (self._workload_cpu(name) for name in names)
+        else:
+            ours, theirs = ([getattr(f, part) for f in self.sessions[name]] for name in names)
+        return statistics.median(ratio(a, b) for a, b in zip(ours, theirs))
 
     def calls_a_key(self, name):
         return self.calls[name] / self.workload.key_count()
@@ -254,18 +269,19 @@ def ratio(ours, theirs):
 def table(rows, names):
     """One line a workload, width and kind of characters: processor time,
     wall time, bytes written and system calls a key (a paste is one key),
-    each program's and the ratio."""
-    columns = (("cpu ms", lambda row, name: row.cpu(name) * 1e3, ".0f"),
-               ("wall ms", lambda row, name: row.median(name, "wall") * 1e3, ".0f"),
-               ("bytes", lambda row, name: row.median(name, "written"), ".0f"),
-               ("calls a key", Row.calls_a_key, ".1f"))
-    print(f"{'':22}" + "".join(f"{head:>27}" for head, _, _ in columns))
+    each program's median and the ratio (of times, Row.paired)."""
+    columns = (("cpu ms", lambda row, name: row.cpu(name) * 1e3, "cpu", ".0f"),
+               ("wall ms", lambda row, name: row.median(name, "wall") * 1e3, "wall", ".0f"),
+               ("bytes", lambda row, name: row.median(name, "written"), None, ".0f"),
+               ("calls a key", Row.calls_a_key, None, ".1f"))
+    print(f"{'':22}" + "".join(f"{head:>27}" for head, _, _, _ in columns))
     print(f"{'':22}" + f"{names[0]:>10}{names[1]:>10}{'ratio':>7}" * len(columns))
     for row in rows:
         line = f"{row.workload.name}, {row.columns}, {row.characters}".ljust(22)
-        for _, figure, form in columns:
+        for _, figure, paired, form in columns:
             ours, theirs = figure(row, names[0]), figure(row, names[1])
-            line += f"{ours:10{form}}{theirs:10{form}}{ratio(ours, theirs):7.2f}"
+            both = row.paired(names, paired) if paired else ratio(ours, theirs)
+            line += f"{ours:10{form}}{theirs:10{form}}{both:7.2f}"
         print(line)
 
 
@@ -319,11 +335,11 @@ def targets(rows, report):
     for row in rows:
         kind = row.workload.name
         name = f"peer, {kind}, {row.columns} columns, {row.characters}"
-        cpu = ratio(row.cpu("quadrato"), row.cpu("readline"))
+        cpu = row.paired(("quadrato", "readline"), "cpu")
         report(f"{name}: cpu / readline's", f"{cpu:.2f}", "<= 0.8", cpu <= 0.8)
         calls = row.calls_a_key("quadrato")
         if kind == "paste":
-            wall = ratio(row.median("quadrato", "wall"), row.median("readline", "wall"))
+            wall = row.paired(("quadrato", "readline"), "wall")
             report(f"{name}: wall / readline's", f"{wall:.2f}", "<= 1", wall <= 1)
             report(f"{name}: system calls", f"{calls:.0f}", "<= 50", calls <= 50)
         else:
