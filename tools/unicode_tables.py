@@ -290,14 +290,20 @@ GraphemeClass graphemeClassOf(char32_t code) {{ return propertiesOf(code).graphe
 """
 
 
-def utf8_literal(codes):
-    return "".join(f"\\x{byte:02x}" for code in codes for byte in chr(code).encode("utf-8"))
-
-
 def escaped(text):
-    """`text` as a C++ string literal's contents, ASCII only."""
-    return "".join(c if c.isascii() else "".join(f"\\x{b:02x}" for b in c.encode("utf-8"))
-                   for c in text)
+    """`text` as a C++ string literal's contents, ASCII only: printable
+    characters as they are, but a hex digit right after an escape."""
+    out, after_escape = [], False
+    for byte in text.encode("utf-8"):
+        character = chr(byte)
+        plain = 0x20 <= byte < 0x7F and character not in '\\"'
+        if plain and not (after_escape and character in "0123456789abcdefABCDEF"):
+            out.append(character)
+            after_escape = False
+        else:
+            out.append(f"\\x{byte:02x}")
+            after_escape = True
+    return "".join(out)
 
 
 def cases_text(data, version):
@@ -318,7 +324,7 @@ def cases_text(data, version):
             elif word != "×":
                 codes.append(int(word, 16))
                 offset += len(chr(codes[-1]).encode("utf-8"))
-        cases.append(f'    {{{number}, "{utf8_literal(codes)}", {{{", ".join(map(str, breaks))}}}, '
+        cases.append(f'    {{{number}, "{escaped("".join(map(chr, codes)))}", {{{", ".join(map(str, breaks))}}}, '
                      f'"{escaped(json.loads(text))}"}},')
     if len(cases) != len(data.records("auxiliary/GraphemeBreakTest.json")):
         fail("GraphemeBreakTest.json: not every case is on a line of its own")
