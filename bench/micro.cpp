@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -158,8 +160,9 @@ BENCHMARK(editorKey)
 
 // Code points of every kind, as a line holds them: digits, Latin, an
 // ideograph, emoji, a ZWJ, a mark, a flag's letter, Devanagari.
-constexpr char32_t mixedCodes[] = {U'1', U'a', U'\u00e9', U'\u65e5', U'\U0001f680', U'\u200d',
-                                   U'\u0301', U'\U0001f1ee', U'\u0915', U'\u094d', U'7', U'\u4dc0'};
+constexpr char32_t mixedCodes[] = {U'1',          U'a',      U'\u00e9', U'\u65e5',
+                                   U'\U0001f680', U'\u200d', U'\u0301', U'\U0001f1ee',
+                                   U'\u0915',     U'\u094d', U'7',      U'\u4dc0'};
 
 // One lookup of each kind, over the code points above.
 void unicodeLookups(benchmark::State& state) {

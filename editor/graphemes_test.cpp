@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         Clusters{"StrayByteKeepsAMarkFromItsLetter", {"e", "\x80", utf8(U"\u0301")}},
         Clusters{"CutCharacterAtTheEnd", {eWithTwoMarks, "\xf0", "\x9f", "\x98"}},
         Clusters{"SurrogateInUtf8IsThreeBytes", {"\xed", "\xa0", "\x80"}},
-        Clusters{"StrayByteSplitsAFlag", {utf8(U"\U0001F1EE"), "\x80", utf8(U"\U0001F1F9")}}),
+        Clusters{"StrayByteSplitsAFlag", {utf8(U"\U0001F1EE"), "\x80", utf8(U"\U0001F1F9")}},
+        Clusters{"FlagsPairUpAfterAStrayByte", {italy, "\x80", italy}}),
     [](const testing::TestParamInfo<Clusters>& info) { return std::string(info.param.name); });
 
 // The ends of the text, and offsets past it.
