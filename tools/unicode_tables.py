@@ -97,7 +97,8 @@ def fetch():
     with open(tarball, "rb") as f:
         digest = "sha512-" + base64.b64encode(hashlib.sha512(f.read()).digest()).decode()
     if digest != INTEGRITY:
-        fail(f"{tarball} has the hash {digest}, not the pinned {INTEGRITY}")
+        fail(f"{tarball} has the hash {digest}, not the pinned {INTEGRITY}; "
+             "remove it to have npm fetch it again")
     if not all(os.path.exists(os.path.join(folder, name)) for name in FILES):
         with tarfile.open(tarball) as archive:
             for name in FILES:
