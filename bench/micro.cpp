@@ -1,12 +1,15 @@
 // Micro-benchmarks: the number reader and the screen, each beside what the
 // toolchain offers for the same job; the line editor's keys on a short line
-// and on the longest.
+// and on the longest; the lookups of Unicode's properties and the moves by
+// a grapheme cluster.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -14,9 +17,12 @@
 #include <vector>
 
 #include "entry.h"
+#include "graphemes.h"
 #include "line_editor.h"
 #include "page.h"
 #include "quadrato.h"
+#include "unicode_classes.h"
+#include "unicode_width.h"
 
 namespace {
 
@@ -151,6 +157,55 @@ void editorKey(benchmark::State& state) {
 BENCHMARK(editorKey)
     ->ArgsProduct({{10, console::LineEditor::maxLine}, {0, 1, 2, 3}, {0, 1}})
     ->UseManualTime();
+
+// Code points of every kind, as a line holds them: digits, Latin, an
+// ideograph, emoji, a ZWJ, a mark, a flag's letter, Devanagari.
+constexpr char32_t mixedCodes[] = {U'1',          U'a',      U'\u00e9', U'\u65e5',
+                                   U'\U0001f680', U'\u200d', U'\u0301', U'\U0001f1ee',
+                                   U'\u0915',     U'\u094d', U'7',      U'\u4dc0'};
+
+// One lookup of each kind, over the code points above.
+void unicodeLookups(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char32_t code : mixedCodes) {
+      benchmark::DoNotOptimize(console::columnsOf(code));
+      benchmark::DoNotOptimize(console::wordClassOf(code));
+      benchmark::DoNotOptimize(console::graphemeClassOf(code));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(mixedCodes)));
+}
+BENCHMARK(unicodeLookups);
+
+// The clusters of every kind: a flag, a family of three joined by ZWJs, a
+// skin tone, a conjunct, a keycap, a letter with two marks, among digits.
+constexpr std::string_view clusters =
+    "1\xf0\x9f\x87\xae\xf0\x9f\x87\xb9"
+    "2\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"
+    "3\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"
+    "4\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7"
+    "5\x31\xef\xb8\x8f\xe2\x83\xa3"
+    "6e\xcc\x81\xcc\xa3";
+// A family of three, the longest cluster above.
+constexpr std::string_view family =
+    "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7";
+
+// A move by one cluster on a line of `length` bytes of the clusters above
+// (argument 0), over a family: back from the end of a line that ends with
+// one, or forward from the start of a line that begins with one (argument
+// 1: 0 back, 1 forward).
+void clusterMove(benchmark::State& state) {
+  const auto length = static_cast<std::size_t>(state.range(0));
+  const bool forward = state.range(1) != 0;
+  const std::string rest = lineOf(length - family.size(), clusters);
+  const std::string line = forward ? std::string(family) + rest : rest + std::string(family);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(forward ? console::clusterEnd(line, 0)
+                                     : console::clusterStart(line, line.size()));
+  }
+  state.SetLabel(forward ? "forward from the start" : "back from the end");
+}
+BENCHMARK(clusterMove)->ArgsProduct({{32, console::LineEditor::maxLine}, {0, 1}});
 
 }  // namespace
 

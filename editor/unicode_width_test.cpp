@@ -14,7 +14,7 @@ namespace {
 
 using console::columnsOf;
 
-// The table against Unicode's own data: tools/unicode_widths.py --check
+// The table against Unicode's own data: tools/unicode_tables.py --check
 // compares every code point; here, a few that stand for each rule.
 TEST(UnicodeWidth, GivesEachKindOfCharacterItsColumns) {
   EXPECT_EQ(columnsOf(U'5'), 1);
@@ -28,7 +28,7 @@ TEST(UnicodeWidth, GivesEachKindOfCharacterItsColumns) {
   EXPECT_EQ(columnsOf(U'\uff21'), 2) << "fullwidth A";
   EXPECT_EQ(columnsOf(U'\U0001f680'), 2) << "rocket, an emoji of four bytes";
   EXPECT_EQ(columnsOf(U'\u2705'), 2) << "check mark button";
-  EXPECT_EQ(columnsOf(U'\u4dc0'), 1) << "hexagram, East Asian neutral";
+  EXPECT_EQ(columnsOf(U'\u4dc0'), 2) << "hexagram, East Asian wide since Unicode 16.0";
   EXPECT_EQ(columnsOf(U'\u00b1'), 1) << "plus-minus, East Asian ambiguous";
   EXPECT_EQ(columnsOf(U'\U0002fffd'), 2) << "unassigned in plane 2, wide by default";
   EXPECT_EQ(columnsOf(U'\U000e0100'), 0) << "variation selector 17";
@@ -43,9 +43,16 @@ struct KnownDifference {
   char32_t last;
   const char* name;
 };
+// Those of a C library of an older Unicode are listed too, for the
+// characters that Unicode 16.0 made wide, or spacing: a newer C library
+// agrees, and the test then says which to strike off.
 constexpr KnownDifference glibcDifferences[] = {
+    {0x2630, 0x2637, "MONOGRAM FOR YANG..TRIGRAM FOR EARTH: wide since Unicode 16.0"},
+    {0x268a, 0x268f, "MONOGRAM FOR YANG..DIGRAM FOR GREATER YIN: wide since Unicode 16.0"},
     {0x3248, 0x324f, "CIRCLED NUMBER TEN ON BLACK SQUARE..EIGHTY: ambiguous, wide in glibc"},
-    {0x4dc0, 0x4dff, "HEXAGRAM FOR THE CREATIVE HEAVEN..BEFORE COMPLETION: neutral, wide in glibc"},
+    {0x1171e, 0x1171e, "AHOM CONSONANT SIGN MEDIAL RA: a spacing mark since Unicode 16.0"},
+    {0x1d300, 0x1d356, "MONOGRAM FOR EARTH..TETRAGRAM FOR FOSTERING: wide since Unicode 16.0"},
+    {0x1d360, 0x1d376, "COUNTING ROD UNIT DIGIT ONE..TALLY MARK FIVE: wide since Unicode 16.0"},
 };
 
 bool isKnownDifference(char32_t code) {
