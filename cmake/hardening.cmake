@@ -70,12 +70,13 @@ int main() {
   endif()
 endfunction()
 
-# Applies every measure the toolchain has to `target`.
+# Applies every measure the toolchain has to `target`; the compiler's to its
+# C++ sources alone, not to a resource script beside them.
 function(quadrato_harden target)
   if(QUADRATO_HAVE_STACK_PROTECTOR)
     # At the link too, where a C library without the protector's runtime
     # (mingw-w64) gets it added: of everything that links the target.
-    target_compile_options(${target} PRIVATE -fstack-protector-strong)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fstack-protector-strong>)
     target_link_options(${target} PUBLIC -fstack-protector-strong)
   endif()
   if(QUADRATO_HAVE_FORTIFY AND QUADRATO_FORTIFY_UNSET)
