@@ -153,8 +153,10 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     program = sys.argv[1]
-    script = subprocess.run([WINDRES, "-i", program, "-O", "rc"], capture_output=True,
-                            text=True, check=True).stdout
+    read = subprocess.run([WINDRES, "-i", program, "-O", "rc"], capture_output=True, text=True)
+    if read.returncode != 0:
+        sys.exit(f"{program}: no resources read: {read.stderr.strip()}")
+    script = read.stdout
     version, problems = project_version(), []
     check_version(script, version, problems)
     check_manifest(script, version, problems)
