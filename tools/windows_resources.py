@@ -4,7 +4,7 @@ from it (x86_64-w64-mingw32-windres -i quadrato.exe -O rc), against the
 tree: packaging/quadrato.rc.in and packaging/quadrato.manifest.in, as
 CMake configures them.
 
-    tools/windows_resources.py build-windows/quadrato.exe
+    tools/windows_resources.py build-windows/quadrato.exe   # WINDRES names another windres
 
 The version resource: project()'s version (CMakeLists.txt) as four numbers
 in FILEVERSION and PRODUCTVERSION and as written in the FileVersion and
