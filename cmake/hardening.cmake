@@ -1,9 +1,9 @@
 # The program's hardening, each measure where the toolchain has it (checked
 # here, not assumed from the compiler's name), as Debian builds its own
 # programs: the stack protector, fortified C library calls in optimised
-# builds, and relocations made read-only and bound at start; position
-# independence is the linking's part (CMakeLists.txt). MSVC's defaults (/GS,
-# /DYNAMICBASE) already cover what applies to it.
+# builds, format strings checked, and relocations made read-only and bound
+# at start; position independence is the linking's part (linking.cmake).
+# MSVC's defaults (/GS, /DYNAMICBASE) already cover what applies to it.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -11,6 +11,10 @@ include(CheckPIESupported)
 
 if(NOT MSVC)
   check_cxx_compiler_flag(-fstack-protector-strong QUADRATO_HAVE_STACK_PROTECTOR)
+  # The format check stands only on -Wformat.
+  set(CMAKE_REQUIRED_FLAGS -Wformat)
+  check_cxx_compiler_flag(-Werror=format-security QUADRATO_HAVE_FORMAT_SECURITY)
+  unset(CMAKE_REQUIRED_FLAGS)
   check_linker_flag(CXX LINKER:-z,relro QUADRATO_HAVE_RELRO)
   check_linker_flag(CXX LINKER:-z,now QUADRATO_HAVE_BIND_NOW)
   # Fortified calls need the C library's checking variants, which this
@@ -42,13 +46,13 @@ check_pie_supported(OUTPUT_VARIABLE QUADRATO_PIE_OUTPUT LANGUAGES CXX)
 # packed (DT_RELR), which the C library's start-up code must know.
 function(quadrato_check_static_pie)
   include(CheckCXXSourceRuns)
-  set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  set(CMAKE_REQUIRED_FLAGS ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${QUADRATO_STATIC_PIE_OPTIONS})
   check_cxx_source_compiles([[
 #include <iostream>
 int main() { std::cout << 1.5; }]] QUADRATO_CAN_LINK_STATIC_PIE)
   if(QUADRATO_CAN_LINK_STATIC_PIE AND NOT CMAKE_CROSSCOMPILING)
-    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie LINKER:-z,pack-relative-relocs)
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${QUADRATO_STATIC_PIE_OPTIONS} LINKER:-z,pack-relative-relocs)
     # Virtual calls and a table of pointers: both wrong if a relocation
     # was not applied.
     check_cxx_source_runs([[
@@ -70,13 +74,21 @@ int main() {
   endif()
 endfunction()
 
-# Applies every measure the toolchain has to `target`.
+# Applies every measure the toolchain has to `target`; the compiler's to its
+# C++ sources alone, not to a resource script beside them.
 function(quadrato_harden target)
   if(QUADRATO_HAVE_STACK_PROTECTOR)
     # At the link too, where a C library without the protector's runtime
     # (mingw-w64) gets it added: of everything that links the target.
-    target_compile_options(${target} PRIVATE -fstack-protector-strong)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fstack-protector-strong>)
     target_link_options(${target} PUBLIC -fstack-protector-strong)
+  endif()
+  if(QUADRATO_HAVE_FORMAT_SECURITY)
+    # A format string that is not a literal, with nothing to format: an
+    # error whatever the other warnings, since text it is given could then
+    # read or write the stack.
+    target_compile_options(${target} PRIVATE
+                           "$<$<COMPILE_LANGUAGE:CXX>:-Wformat;-Werror=format-security>")
   endif()
   if(QUADRATO_HAVE_FORTIFY AND QUADRATO_FORTIFY_UNSET)
     # Fortification works only where the compiler optimises.

@@ -8,6 +8,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
 
 # QUADRATO_LINK: "static-pie", "static" or "dynamic".
 set(QUADRATO_LINK dynamic)
+# How a static-pie program is linked: CMake's own options for a
+# position-independent executable, which build-log checks look for, then
+# -static-pie, which the compiler driver takes over them as its last word.
+set(QUADRATO_STATIC_PIE_OPTIONS ${CMAKE_CXX_LINK_OPTIONS_PIE} -static-pie)
 if(QUADRATO_STATIC AND NOT MSVC)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -static QUADRATO_CAN_LINK_STATIC)
@@ -28,13 +32,29 @@ if(QUADRATO_HARDEN AND NOT QUADRATO_SANITIZE AND NOT QUADRATO_FUZZ)
   set(QUADRATO_HARDENED ON)
 endif()
 
-# Compiles `target`, the program or a library linked into it, by that
-# policy: position independent unless the program is a plain static one
-# (not POSITION_INDEPENDENT_CODE, whose -pie would undo -static-pie, and
-# which on a library means -fPIC), and hardened.
+# Every target position independent, unless the program is a plain static
+# one: each executable as CMake's check found it (POSITION_INDEPENDENT_CODE,
+# for the whole build from here on: the tests, the fuzz targets, the
+# benchmarks and a GoogleTest built here too), each other library as
+# position-independent code. The stage libraries, and a static-pie program,
+# take theirs from quadrato_compile_for_program.
+if(NOT QUADRATO_LINK STREQUAL "static")
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
+
+# Compiles `target`, the program or a stage library linked into it, by that
+# policy, and hardens it. A stage library is compiled as the executable it
+# goes into, not as the shared library that the property would make of it
+# (-fPIC), and so is a static-pie program, whose property's -pie, put after
+# every link option of its own, would undo -static-pie. The property is
+# taken away, not turned off, which would add -no-pie.
 function(quadrato_compile_for_program target)
-  if(NOT QUADRATO_LINK STREQUAL "static" AND NOT MSVC)
-    target_compile_options(${target} PRIVATE -fPIE)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND NOT QUADRATO_LINK STREQUAL "static-pie")
+    # The property's, as every other executable.
+  elseif(CMAKE_POSITION_INDEPENDENT_CODE)
+    set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE)
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
   if(QUADRATO_HARDENED)
     quadrato_harden(${target})
@@ -45,7 +65,7 @@ endfunction()
 function(quadrato_link_program program)
   quadrato_compile_for_program(${program})
   if(QUADRATO_LINK STREQUAL "static-pie")
-    target_link_options(${program} PRIVATE -static-pie)
+    target_link_options(${program} PRIVATE ${QUADRATO_STATIC_PIE_OPTIONS})
     # Packed, the relocations the program applies to itself at start
     # take a few hundred bytes instead of a hundred kilobytes to read.
     if(QUADRATO_STATIC_PIE_PACKS_RELOCATIONS)
@@ -53,7 +73,5 @@ function(quadrato_link_program program)
     endif()
   elseif(QUADRATO_LINK STREQUAL "static")
     target_link_options(${program} PRIVATE -static)
-  else()
-    set_target_properties(${program} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
 endfunction()

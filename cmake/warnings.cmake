@@ -4,10 +4,13 @@
 # compiler's new warning breaks no user's build.
 option(QUADRATO_WERROR "Treat compiler warnings as errors" OFF)
 
+# The C++ compiler's alone: a resource script of the same target goes to
+# the resource compiler, which takes none of them.
 add_library(quadrato_warnings INTERFACE)
 if(MSVC)
-  target_compile_options(quadrato_warnings INTERFACE /W4 $<$<BOOL:${QUADRATO_WERROR}>:/WX>)
+  set(QUADRATO_WARNING_OPTIONS /W4 $<$<BOOL:${QUADRATO_WERROR}>:/WX>)
 else()
-  target_compile_options(quadrato_warnings INTERFACE -Wall -Wextra -Wpedantic
-                                                     $<$<BOOL:${QUADRATO_WERROR}>:-Werror>)
+  set(QUADRATO_WARNING_OPTIONS -Wall -Wextra -Wpedantic
+                               $<$<BOOL:${QUADRATO_WERROR}>:-Werror>)
 endif()
+target_compile_options(quadrato_warnings INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:${QUADRATO_WARNING_OPTIONS}>")
