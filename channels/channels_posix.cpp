@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <system_error>
 
 #include "channels.h"
+#include "charset_posix.h"
 
 namespace console {
 namespace {
@@ -343,6 +345,15 @@ bool dumbTerminal() {
   return type != nullptr && std::strcmp(type, "dumb") == 0;
 }
 
+// Whether standard input and standard output are the one terminal, which
+// then answers on the one what is asked on the other.
+bool sameTerminal() {
+  struct stat input {};
+  struct stat output {};
+  return ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+         S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
+}
+
 bool openForWriting(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -469,6 +480,9 @@ class PosixChannels final : public Channels {
     settings.echo = (flags & ECHO) != 0 && canEcho;
     settings.echoControl = (flags & ECHOCTL) != 0;
     settings.echoNewline = (flags & ECHONL) != 0 && canEcho;
+    settings.takesEscapes = canEcho && !dumbTerminal();
+    settings.answersPositions = posix.takesEscapes && sameTerminal();
+    settings.charset = charset_.get();
     return settings;
   }
 
@@ -503,6 +517,8 @@ class PosixChannels final : public Channels {
   }
 
   int unreadable_ = 0;  // why standard input, a terminal, cannot be read
+  // The terminal's character set, where the locale's is not UTF-8.
+  std::unique_ptr<Charset> charset_ = localeCharset();
   InputEcho inputEcho_;
 };
 

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <optional>
@@ -11,9 +12,21 @@ namespace {
 
 bool consoleExists = false;
 
+using Clock = std::chrono::steady_clock;
+
 // How long the rest of an escape sequence may take: a terminal sends a
 // sequence in one piece, so a longer gap means the Escape key alone.
 constexpr std::chrono::milliseconds sequenceGap{100};
+
+// How long the terminal may take to answer what the editor asked it: a
+// terminal answers at once, a remote one within a round trip.
+constexpr std::chrono::milliseconds answerGap{500};
+
+// The time from now to `due`, in whole milliseconds, none below zero.
+std::chrono::milliseconds until(Clock::time_point due) {
+  return std::max(std::chrono::milliseconds::zero(),
+                  std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()));
+}
 
 }  // namespace
 
@@ -35,11 +48,19 @@ Console::Console(Channels& channels)
 Console::~Console() { consoleExists = false; }
 
 Channels::Typed Console::nextTyped(bool keyGoesOn) {
+  const std::optional<Clock::time_point> keyDue =
+      keyGoesOn ? std::optional(Clock::now() + sequenceGap) : std::nullopt;
   for (;;) {
+    if (entering_ && !keyGoesOn) {
+      // Nothing more is typed for now: the editor may ask the terminal.
+      typedShown_.clear();
+      editor_.settle(typedShown_);
+      showTyped(typedShown_);
+    }
     std::cout.flush();
     if (channels_.gone()) return {Channels::Typed::Kind::endOfInput};
-    const Channels::Typed typed =
-        channels_.next(keyGoesOn ? std::optional(sequenceGap) : std::nullopt);
+    const Wait wait = nextWait(keyDue);
+    const Channels::Typed typed = channels_.next(wait.time);
     switch (typed.kind) {
       case Channels::Typed::Kind::resumed:
         if (entering_) {
@@ -61,17 +82,44 @@ Channels::Typed Console::nextTyped(bool keyGoesOn) {
           showEntryAgain();
         }
         break;
+      case Channels::Typed::Kind::timedOut:
+        if (wait.forKey) return typed;
+        break;  // the answers' wait, which nextWait ends
       default:
         return typed;
     }
   }
 }
 
+Console::Wait Console::nextWait(std::optional<Clock::time_point> keyDue) {
+  const Wait forKey{keyDue ? std::optional(until(*keyDue)) : std::nullopt, keyDue.has_value()};
+  if (editor_.answersAwaited() == 0) {
+    answersDue_.reset();
+    return forKey;
+  }
+  if (!answersDue_) answersDue_ = Clock::now() + answerGap;
+  const std::chrono::milliseconds left = until(*answersDue_);
+  if (left.count() == 0) {
+    // No answer will come: the row is drawn by Unicode's widths alone.
+    answersDue_.reset();
+    typedShown_.clear();
+    editor_.answersTimedOut(typedShown_);
+    if (entering_) showTyped(typedShown_);
+    return forKey;
+  }
+  if (forKey.time && *forKey.time <= left) return forKey;
+  return {left, false};
+}
+
 Key Console::readKeyboard() {
   // The console's own keys (a Windows console's) come whole.
   const bool whole = input_ != Channels::Input::keys;
   for (;;) {
-    if (const auto key = menuKeys_.next()) return Key::of(*key);
+    if (const auto key = menuKeys_.next()) {
+      // An answer to what the editor asked, come after its entry ended.
+      if (editor_.takeAnswer(*key)) continue;
+      return Key::of(*key);
+    }
     const Channels::Typed typed = nextTyped(menuKeys_.begun());
     switch (typed.kind) {
       case Channels::Typed::Kind::key:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <iostream>
 #include <optional>
@@ -98,6 +99,15 @@ class Console {
   // drawing again what the user was shown: the page at the menu, the
   // entry during one.
   Channels::Typed nextTyped(bool keyGoesOn);
+  // How long nextTyped waits for what is typed next, and for what.
+  struct Wait {
+    std::optional<std::chrono::milliseconds> time;  // none: until something comes
+    bool forKey = false;  // until the rest of a key begun is due, not an answer
+  };
+  // The wait until `keyDue`, where a key has begun, or until the answers
+  // the editor awaits are due, whichever comes first; once they are due,
+  // the editor gives them up.
+  Wait nextWait(std::optional<std::chrono::steady_clock::time_point> keyDue);
   // Writes `text` to standard output, after what is written there already.
   void write(std::string_view text) { out_.append(text.data(), text.size()); }
   // readKey on a keyboard: the next key, whole however many bytes it
@@ -134,6 +144,8 @@ class Console {
   // The menu's keys, whole from the bytes typed: a key of several bytes is
   // one key, which is never "i" or "e".
   KeyReader menuKeys_;
+  // When the answers the editor awaits from the terminal are due.
+  std::optional<std::chrono::steady_clock::time_point> answersDue_;
 };
 
 }  // namespace console

@@ -50,12 +50,18 @@ struct Editing {
     show(out);
   }
 
-  // Types `keys`, a byte at a time; the outcome of the last.
+  // Types `keys`, a byte at a time, as one burst, after which the editor
+  // settles; the outcome of the last.
   Outcome press(std::string_view keys) {
     Outcome outcome = Outcome::editing;
     for (const char c : keys) {
       std::string out;
       outcome = editor.take(c, out);
+      show(out);
+    }
+    if (outcome == Outcome::editing && !editor.inSequence()) {
+      std::string out;
+      editor.settle(out);
       show(out);
     }
     return outcome;
@@ -85,11 +91,15 @@ struct Editing {
     return false;
   }
 
-  // Shows what the editor gave to show.
+  // Shows what the editor gave to show; what the terminal answers (a
+  // cursor position report) waits in `answers`, typed back at once where
+  // `answering`.
   void show(const std::string& out) {
     terminal.write(out);
     bytes += out;
     if (!terminal.lastColumnBlank(terminal.cursor().first)) ++lastColumnWrites;
+    answers += terminal.answers();
+    if (answering && !answers.empty()) press(std::exchange(answers, std::string()));
   }
 
   // What the first row shows after the prompt.
@@ -99,10 +109,12 @@ struct Editing {
                                                            : rows[0].substr(leadRow.size());
   }
 
-  LineEditor editor;            // the editor under test
+  LineEditor editor;             // the editor under test
   emulation::Emulator terminal;  // what it drew, as a terminal shows it
-  int width;                    // the terminal's
-  std::string bytes;            // all that the editor gave to show
+  int width;                     // the terminal's
+  std::string bytes;             // all that the editor gave to show
+  std::string answers;           // what the terminal answered, not yet typed back
+  bool answering = true;         // answers are typed back as soon as they come
   // Keys after which the cursor's row showed something in its last column.
   int lastColumnWrites = 0;
 };

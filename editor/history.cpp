@@ -30,7 +30,7 @@ std::optional<std::size_t> History::search(std::string_view typed) const {
   for (std::size_t index = shown_; index > 0; --index) {
     const std::string_view older = lines_[index - 1];
     const bool starts = older.substr(0, typed.size()) == typed;
-    if (starts && (older.size() == typed.size() || !isMark(older, typed.size()))) {
+    if (starts && isUnitEdge(older, typed.size())) {
       return index - 1;
     }
   }

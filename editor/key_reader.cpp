@@ -34,6 +34,10 @@ void KeyReader::take(char byte) {
       if (c >= 0x20 && c < 0x7f) return add(c);
       break;
     case State::character:
+      if (charset_ != nullptr) {
+        if (addToCharacter(c)) return;
+        break;
+      }
       if (isContinuation(c)) {
         if (--continuations_ == 0) return add(c);
         begun_ += byte;
@@ -65,9 +69,18 @@ std::optional<std::string_view> KeyReader::next() {
 }
 
 void KeyReader::begin(unsigned char byte) {
+  characterFrom_ = begun_.size();
   begun_ += static_cast<char>(byte);
   if (byte == 0x1b) {
     state_ = State::escape;
+    return;
+  }
+  if (charset_ != nullptr && byte >= 0x80) {
+    if (charset_->read(std::string_view(begun_).substr(characterFrom_)) == Charset::Read::more) {
+      state_ = State::character;
+      return;
+    }
+    end();
     return;
   }
   continuations_ = continuationsOf(byte);
@@ -76,6 +89,21 @@ void KeyReader::begin(unsigned char byte) {
     return;
   }
   end();
+}
+
+bool KeyReader::addToCharacter(unsigned char byte) {
+  begun_ += static_cast<char>(byte);
+  switch (charset_->read(std::string_view(begun_).substr(characterFrom_))) {
+    case Charset::Read::whole:
+      end();
+      return true;
+    case Charset::Read::more:
+      return true;
+    case Charset::Read::none:
+      break;
+  }
+  begun_.pop_back();  // the byte begins the next key
+  return false;
 }
 
 void KeyReader::add(unsigned char byte) {

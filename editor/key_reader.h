@@ -6,13 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "charset.h"
+
 namespace console {
 
 // Bytes in, whole keys out: a terminal sends some keys as several bytes,
-// an escape sequence (a cursor or function key, Alt with a key) or a UTF-8
-// character, and sends each in one piece, so a pause within one means the
-// key has ended (Escape alone, or a key cut short). The menu and the line
-// editor each read their keys through one.
+// an escape sequence (a cursor or function key, Alt with a key) or a
+// character of several bytes (UTF-8's, or the terminal's own set's), and
+// sends each in one piece, so a pause within one means the key has ended
+// (Escape alone, or a key cut short). The menu and the line editor each
+// read their keys through one.
 //
 // The sequences, as ECMA-48 and the terminals that follow it send them:
 // CSI (ESC [) runs to its final byte, 0x40 to 0x7E, after parameter and
@@ -22,6 +25,9 @@ namespace console {
 // key begun cuts it short and begins the next.
 class KeyReader {
  public:
+  // Characters of the terminal's `charset`, or of UTF-8 where none.
+  explicit KeyReader(const Charset* charset = nullptr) : charset_(charset) {}
+
   // Takes the next byte typed. Every key that the byte before ended has
   // been taken with next() by then.
   void take(char byte);
@@ -46,7 +52,7 @@ class KeyReader {
     escape,     // after ESC
     csi,        // in a control sequence, before its final byte
     ss3,        // after ESC O
-    character,  // in a UTF-8 character, continuation bytes to come
+    character,  // in a character of several bytes, more to come
   };
 
   // Takes `byte` as the first of a key, or the first after Alt's ESC.
@@ -56,9 +62,15 @@ class KeyReader {
   // Ends the key begun as it stands.
   void end();
 
+  // Adds `byte` to the character begun, of the terminal's set; false where
+  // it cannot go on it, and the byte is not taken.
+  bool addToCharacter(unsigned char byte);
+
+  const Charset* charset_;  // the terminal's, where not UTF-8
   State state_ = State::idle;
   int continuations_ = 0;             // still to come, of the UTF-8 character being read
   std::string begun_;                 // the bytes of the key begun
+  std::size_t characterFrom_ = 0;     // where its character begins, after Alt's ESC
   std::array<std::string, 2> ended_;  // keys ended: at most two a byte
   std::size_t endedCount_ = 0;        // of ended_ in use
   std::size_t given_ = 0;             // of those, given by next()

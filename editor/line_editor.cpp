@@ -18,13 +18,14 @@ void LineEditor::begin(std::string_view lead, int width, std::string& out) {
 }
 
 LineEditor::Outcome LineEditor::take(char byte, std::string& out) {
-  if (literal_) {
+  // After the literal-next key, a byte is text whatever it is; a character
+  // of several bytes, or of the terminal's own set, is read whole first.
+  const auto c = static_cast<unsigned char>(byte);
+  const bool alone = settings_.charset == nullptr ? continuationsOf(c) == 0 : c < 0x80;
+  if (literal_ && !keys_.begun() && alone) {
     literal_ = false;
-    // A character of several bytes is text anyway, and is read whole.
-    if (continuationsOf(static_cast<unsigned char>(byte)) == 0) {
-      replaceAtCursor(std::string_view(&byte, 1), 0, out);
-      return Outcome::editing;
-    }
+    replaceAtCursor(std::string_view(&byte, 1), 0, out);
+    return Outcome::editing;
   }
   keys_.take(byte);
   Outcome outcome = Outcome::editing;
@@ -38,12 +39,33 @@ void LineEditor::sequenceTimedOut(std::string& out) {
   while (const auto key = keys_.next()) endKey(*key, out);
 }
 
+void LineEditor::answersTimedOut(std::string& out) {
+  if (probes_.awaited() == 0) return;
+  probes_.timedOut();
+  view_.draw(line_, cursor_, out);
+}
+
 LineEditor::Outcome LineEditor::endKey(std::string_view key, std::string& out) {
+  switch (probes_.take(key)) {
+    case WidthProbes::Answer::none:
+      break;
+    case WidthProbes::Answer::taken:
+      return Outcome::editing;
+    case WidthProbes::Answer::measured:
+      // Drawn by the columns assumed until now, which the answer corrects.
+      view_.draw(line_, cursor_, out);
+      return Outcome::editing;
+  }
+  if (literal_) {
+    literal_ = false;
+    insertTyped(textOf(key), out);
+    return Outcome::editing;
+  }
   if (const Action action = actionOf(key, settings_); action != Action::none) {
     return act(action, out);
   }
-  const auto first = static_cast<unsigned char>(key[0]);
-  if (first == '\t' || !isControl(first)) insertTyped(key, out);
+  const std::string text = textOf(key);
+  if (text[0] == '\t' || isText(text)) insertTyped(text, out);
   return Outcome::editing;
 }
 
@@ -146,8 +168,12 @@ LineEditor::Outcome LineEditor::endLine(std::string& out) {
   return Outcome::done;
 }
 
+std::string LineEditor::textOf(std::string_view key) const {
+  return settings_.charset != nullptr ? inUtf8(key, *settings_.charset) : std::string(key);
+}
+
 void LineEditor::insertTyped(std::string_view text, std::string& out) {
-  const bool over = overwrite_ && !isMark(text, 0);
+  const bool over = overwrite_ && !joinsTheUnitBefore(line_, cursor_, text);
   replaceAtCursor(text, over ? unitAfter(line_, cursor_) - cursor_ : 0, out);
 }
 
@@ -195,14 +221,10 @@ void LineEditor::search(std::string& out) {
 }
 
 // For blank-separated words, anything but a blank is in one; for
-// alphanumeric ones, an ASCII letter or digit, or any character beyond
-// ASCII, taken for a letter (the program holds no table of Unicode's
-// letters).
+// alphanumeric ones, a unit of a letter or a digit.
 bool LineEditor::inWord(std::size_t at, Words words) const {
-  const auto c = static_cast<unsigned char>(line_[at]);
   if (words == Words::blankSeparated) return !isBlank(line_[at]);
-  const auto lower = static_cast<unsigned char>(c | 0x20U);
-  return c >= 0x80 || (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+  return isWordUnit(line_, at, settings_.charset);
 }
 
 std::size_t LineEditor::wordStart(Words words) const {

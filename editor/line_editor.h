@@ -9,6 +9,7 @@
 #include "key_reader.h"
 #include "line_settings.h"
 #include "row_view.h"
+#include "width_probes.h"
 
 namespace console {
 
@@ -42,7 +43,11 @@ class LineEditor {
     showAgain    // Ctrl+L: all is to be shown again on an emptied screen, the line by drawAgain
   };
 
-  explicit LineEditor(const LineSettings& settings) : settings_(settings), view_(settings) {}
+  explicit LineEditor(const LineSettings& settings)
+      : settings_(settings),
+        keys_(settings.charset),
+        probes_(settings.echo && settings.answersPositions && settings.charset == nullptr),
+        view_(settings, probes_) {}
 
   // Starts an empty line after `lead`, which the terminal has just shown
   // from the start of a row, on a terminal `width` columns wide; appends to
@@ -76,6 +81,24 @@ class LineEditor {
   // The line as edited so far, or as ended.
   [[nodiscard]] std::string_view line() const { return line_; }
 
+  // How many answers the terminal owes to what the editor asked it; they
+  // come as keys, which take() takes.
+  [[nodiscard]] std::size_t answersAwaited() const { return probes_.awaited(); }
+
+  // Takes a key read elsewhere (at the menu) that may be an answer the
+  // editor awaits; returns whether it was.
+  bool takeAnswer(std::string_view key) { return probes_.take(key) != WidthProbes::Answer::none; }
+
+  // The answers awaited did not come in time: the terminal is asked no
+  // more, and the row is drawn again by Unicode's widths alone.
+  void answersTimedOut(std::string& out);
+
+  // Nothing more is typed for now: where the row shows a cluster that the
+  // terminal disagrees with others on, asks the terminal for its columns,
+  // drawing the row again. A cluster is asked about once it is whole, as it
+  // is when what was typed with it has come.
+  void settle(std::string& out) { view_.ask(line_, cursor_, out); }
+
  private:
   // Words, as the keys that move or erase by them see them.
   enum class Words {
@@ -88,6 +111,8 @@ class LineEditor {
   Outcome act(Action action, std::string& out);
   // Ends the line, the cursor at its end.
   Outcome endLine(std::string& out);
+  // `key` as the line holds it: in UTF-8, whatever the terminal's set.
+  [[nodiscard]] std::string textOf(std::string_view key) const;
   // A character typed: inserted at the cursor, or in overwrite mode put
   // over the unit under it; a mark, which belongs to the letter before it,
   // is always inserted.
@@ -123,6 +148,7 @@ class LineEditor {
   std::string line_;        // the line as edited so far
   std::size_t cursor_ = 0;  // a byte offset into line_, at a unit's start
   KeyReader keys_;          // the keys, whole, from the bytes typed
+  WidthProbes probes_;      // what the terminal says of the columns of clusters
   RowView view_;            // what the row shows of the line
   History history_;         // the lines entered before
   bool literal_ = false;    // the next key is text

@@ -85,12 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"DeleteAtTheEndDoesNothing", "12" + del, "12", "12", 2},
         EditCase{"DeleteTakesATwoByteCharacterWhole", "1" + eAcute + "2" + left + left + del, "12",
                  "12", 1},
+        // Each byte of a character cut short stands alone, shown as U+FFFD.
         EditCase{"CharacterCutShortStandsAndTheNextKeyIsTaken",
                  "4\xe6\x97"
                  "5",
                  "4\xe6\x97"
                  "5",
-                 "4\ufffd5", 3},  // shown as one U+FFFD
+                 "4\ufffd\ufffd5", 4},
         EditCase{"ArrowsOfApplicationMode",
                  "13" + application::left + "2" + application::right + "4", "1234", "1234", 4},
         EditCase{

@@ -18,20 +18,8 @@ Byte byteOf(char c) { return static_cast<Byte>(c); }
 // its last row, the line takes the row below.
 constexpr int fewestColumns = 10;
 
-// Draws `unit`, which takes `columns` columns where it stands. A tab is
-// drawn as blanks, which unlike a tab cover what the row showed there
-// before.
-void appendUnit(std::string_view unit, int columns, bool echoControl, std::string& out) {
-  const Byte c = byteOf(unit[0]);
-  if (c == '\t') {
-    out.append(static_cast<std::size_t>(columns), ' ');
-  } else if (isControl(c) && echoControl) {
-    out += '^';
-    out += static_cast<char>(c ^ 0x40U);
-  } else {
-    out += unit;
-  }
-}
+// What erases from the cursor to the end of its row (ECMA-48's EL).
+constexpr std::string_view eraseToTheEnd = "\x1b[K";
 
 // Where a lead written from the start of a row leaves the cursor on a
 // terminal that wraps: what stands on its last row, tabs as blanks, and
@@ -123,16 +111,31 @@ bool RowView::resize(int width, std::string_view line, std::size_t cursor, std::
 void RowView::showTyped(std::string_view line, std::size_t start, std::size_t cursor,
                         std::string& out) {
   if (!echo_) return;
-  if (cursor == line.size() && shownTo_ == start) {
-    const int columns = unitColumns(line, start, leadColumns_ + drawnColumns_, echoControl_);
-    if (drawnColumns_ + columns <= room()) {
-      appendUnit(line.substr(start), columns, echoControl_, out);
-      drawnColumns_ += columns;
-      shownTo_ = cursor;
-      return;
-    }
-  }
+  if (cursor == line.size() && shownTo_ == start && showAtTheEnd(line, start, out)) return;
   draw(line, cursor, out, Scroll::third);
+}
+
+bool RowView::showAtTheEnd(std::string_view line, std::size_t start, std::string& out) {
+  const std::size_t unit = unitBefore(line, line.size());
+  if (unit == start) {  // a unit of its own
+    const int columns = look_.columnsOf(line.substr(start), leadColumns_ + drawnColumns_);
+    if (drawnColumns_ + columns > room()) return false;
+    look_.append(line.substr(start), columns, out);
+    drawnColumns_ += columns;
+    shownTo_ = line.size();
+    return true;
+  }
+  // What joins the unit before, as a mark does, goes into its cells, where
+  // it takes none and shows as itself.
+  if (unit > start) return false;  // several units: drawn with the row
+  const std::string_view before = line.substr(unit, start - unit);
+  const std::string_view joined = line.substr(unit);
+  if (!look_.showsAsItself(joined) || look_.columnsOf(joined, 0) != look_.columnsOf(before, 0)) {
+    return false;
+  }
+  look_.appendItself(line.substr(start), out);
+  shownTo_ = line.size();
+  return true;
 }
 
 void RowView::showErased(std::string_view line, std::size_t from, std::string& out) {
@@ -145,7 +148,35 @@ void RowView::showReplaced(std::string_view line, std::size_t cursor, std::strin
   draw(line, cursor, out);
 }
 
+void RowView::ask(std::string_view line, std::size_t cursor, std::string& out) {
+  if (!echo_) return;
+  bool toAsk = false;
+  for (std::size_t at = shownFrom_; at < shownTo_ && !toAsk;) {
+    const std::size_t next = unitAfter(line, at);
+    toAsk = look_.toAsk(line.substr(at, next - at));
+    at = next;
+  }
+  if (!toAsk) return;
+  look_.ask(true);
+  draw(line, cursor, out);
+  look_.ask(false);
+}
+
+void RowView::blank(int columns, std::string& out) const {
+  // Erased to the row's end where the terminal takes it, whatever it drew
+  // there: a cluster may have taken other columns than it was given.
+  if (takesEscapes_) {
+    out += eraseToTheEnd;
+  } else {
+    out.append(static_cast<std::size_t>(columns), ' ');
+  }
+}
+
 int RowView::room() const { return std::max(1, width_ - 1 - leadColumns_); }
+
+int RowView::columnsAt(std::string_view line, std::size_t at, int column) const {
+  return look_.columnsOf(line.substr(at, unitAfter(line, at) - at), column);
+}
 
 RowView::Fit RowView::fitFrom(std::string_view line, std::size_t from, int limit) const {
   Fit fit{from, 0, true};
@@ -156,32 +187,30 @@ RowView::Fit RowView::fitFrom(std::string_view line, std::size_t from, int limit
       fit = {fit.end + plain, fit.columns + static_cast<int>(plain), fit.plain};
       continue;
     }
-    const int columns =
-        fit.columns + unitColumns(line, fit.end, leadColumns_ + fit.columns, echoControl_);
+    const int columns = fit.columns + columnsAt(line, fit.end, leadColumns_ + fit.columns);
     if (columns > limit) return fit;
     fit = {unitAfter(line, fit.end), columns, false};
   }
   // Units of no width go with the row that reaches the limit.
   while (fit.end < line.size() && !isPlainAt(line, fit.end) &&
-         unitColumns(line, fit.end, leadColumns_ + fit.columns, echoControl_) == 0) {
+         columnsAt(line, fit.end, leadColumns_ + fit.columns) == 0) {
     fit = {unitAfter(line, fit.end), fit.columns, false};
   }
   return fit;
 }
 
 void RowView::appendShown(std::string_view line, std::size_t from, std::size_t to, bool plain,
-                          std::string& out) const {
-  const std::string_view shown = line.substr(from, to - from);
-  if (plain ||
-      std::none_of(shown.begin(), shown.end(), [](char c) { return isControl(byteOf(c)); })) {
-    out += shown;  // shown as it is
+                          std::string& out) {
+  if (plain) {
+    out += line.substr(from, to - from);  // shown as it is
     return;
   }
   int column = leadColumns_;
   for (std::size_t at = from; at < to;) {
     const std::size_t next = unitAfter(line, at);
-    const int columns = unitColumns(line, at, column, echoControl_);
-    appendUnit(line.substr(at, next - at), columns, echoControl_, out);
+    const std::string_view unit = line.substr(at, next - at);
+    const int columns = look_.columnsOf(unit, column);
+    look_.append(unit, columns, out);
     column += columns;
     at = next;
   }
@@ -224,8 +253,7 @@ RowView::Fit RowView::placeView(std::string_view line, std::size_t cursor, Scrol
     allPlain = false;
     const std::size_t start = unitBefore(line, from);
     const bool tab = line[start] == '\t';
-    const int unit =
-        tab ? tabStop : unitColumns(line, start, 0, echoControl_);  // a tab at its widest
+    const int unit = tab ? tabStop : columnsAt(line, start, 0);  // a tab at its widest
     if (columns + unit > before) break;
     columns += unit;
     exact = exact && !tab;
@@ -255,8 +283,9 @@ void RowView::draw(std::string_view line, std::size_t cursor, std::string& out, 
   out += leadShown_;
   appendShown(line, shownFrom_, shown.end, shown.plain, out);
   const bool blanked = drawnColumns_ > shown.columns;
-  if (blanked) out.append(static_cast<std::size_t>(drawnColumns_ - shown.columns), ' ');
-  if (blanked || cursor != shown.end) {
+  if (blanked) blank(drawnColumns_ - shown.columns, out);
+  // Blanks moved the cursor past the line's end; an erase left it there.
+  if ((blanked && !takesEscapes_) || cursor != shown.end) {
     out += '\r';
     out += leadShown_;
     appendShown(line, shownFrom_, cursor, shown.plain, out);

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "appearance.h"
 #include "line_settings.h"
+#include "width_probes.h"
 
 namespace console {
 
@@ -28,10 +30,13 @@ class RowView {
   // that shows it, or a third of the room, for typing on.
   enum class Scroll { least, third };
 
-  // Shown with the terminal's echo settings: nothing where echo is off,
-  // control characters as ^X where echoControl.
-  explicit RowView(const LineSettings& settings)
-      : echo_(settings.echo), echoControl_(settings.echoControl) {}
+  // Shown with the terminal's echo settings (nothing where echo is off,
+  // control characters as ^X where echoControl), and the columns of
+  // clusters that `probes` asks the terminal for.
+  RowView(const LineSettings& settings, WidthProbes& probes)
+      : echo_(settings.echo),
+        takesEscapes_(settings.takesEscapes),
+        look_(settings.echoControl, settings.charset, probes) {}
 
   // Takes the row for a line after `lead`, which the terminal has just
   // shown from the start of a row, on a terminal `width` wide: the lead's
@@ -44,10 +49,14 @@ class RowView {
   void draw(std::string_view line, std::size_t cursor, std::string& out,
             Scroll scroll = Scroll::least);
 
+  // Where the row shows a cluster whose columns the terminal is to be
+  // asked for, draws the row again asking about it; else draws nothing.
+  void ask(std::string_view line, std::size_t cursor, std::string& out);
+
   // `line` has taken text at `start`, the cursor after it: where that
   // ends the line and the row showed the line up to it, with room for it,
-  // the text alone (a mark goes into the cell before); anywhere else, the
-  // whole row, scrolled by a third for typing on.
+  // the text alone (a mark into the cells of the unit it joins); anywhere
+  // else, the whole row, scrolled by a third for typing on.
   void showTyped(std::string_view line, std::size_t start, std::size_t cursor, std::string& out);
 
   // `line` has lost what stood from `from`, where the cursor now is.
@@ -77,9 +86,17 @@ class RowView {
     bool plain = false;  // all printable ASCII, drawn as it is
   };
 
+  // Blanks what the row showed of the line past the cursor, `columns` of
+  // it, which the cursor stays before.
+  void blank(int columns, std::string& out) const;
   // The columns the row has for the line: from the lead to the last
   // column, which stays empty; at least one.
   [[nodiscard]] int room() const;
+  // showTyped at the line's end, where the row showed all before `start`:
+  // false where that cannot be shown by the text alone.
+  bool showAtTheEnd(std::string_view line, std::size_t start, std::string& out);
+  // The columns of the unit of `line` at `at`, drawn at `column`.
+  [[nodiscard]] int columnsAt(std::string_view line, std::size_t at, int column) const;
   // The units of `line` from `from` that fit in `limit` columns.
   [[nodiscard]] Fit fitFrom(std::string_view line, std::size_t from, int limit) const;
   // Chooses the first unit on the row so that `cursor` is in view.
@@ -87,10 +104,11 @@ class RowView {
   // Draws `line` from `from` to `to`, `plain` where known to be printable
   // ASCII alone.
   void appendShown(std::string_view line, std::size_t from, std::size_t to, bool plain,
-                   std::string& out) const;
+                   std::string& out);
 
   const bool echo_;            // what is typed is shown
-  const bool echoControl_;     // control characters are shown as ^X
+  const bool takesEscapes_;    // the terminal erases by an escape sequence
+  Appearance look_;            // how each unit is shown, and in how many columns
   std::string lead_;           // as given, for a resize
   std::string leadShown_;      // the lead's part on the line's row, tabs as blanks
   int leadColumns_ = 0;        // the columns of leadShown_

@@ -74,15 +74,28 @@ const char* nameOf(ConjunctBreak conjunct) {
   return "?";
 }
 
+const char* nameOf(console::WidthVariance variance) {
+  switch (variance) {
+    case console::WidthVariance::none:
+      return "none";
+    case console::WidthVariance::ambiguous:
+      return "ambiguous";
+    case console::WidthVariance::other:
+      return "other";
+  }
+  return "?";
+}
+
 }  // namespace
 
 // Exits 1 when standard output cannot take it all.
 int main() {
   for (char32_t code = 0; code <= 0x10ffff; ++code) {
     const console::GraphemeClass grapheme = console::graphemeClassOf(code);
-    std::printf("%d %s %s %s %d\n", console::columnsOf(code), nameOf(console::wordClassOf(code)),
-                nameOf(grapheme.breakClass), nameOf(grapheme.conjunct),
-                grapheme.pictographic ? 1 : 0);
+    std::printf("%d %s %s %s %d %d %s\n", console::columnsOf(code),
+                nameOf(console::wordClassOf(code)), nameOf(grapheme.breakClass),
+                nameOf(grapheme.conjunct), grapheme.pictographic ? 1 : 0,
+                console::showsNothing(code) ? 1 : 0, nameOf(console::widthVarianceOf(code)));
   }
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }

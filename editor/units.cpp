@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "graphemes.h"
+#include "unicode_classes.h"
 #include "unicode_width.h"
 #include "utf8.h"
 
@@ -28,13 +31,16 @@ bool allPrintable(const char* bytes) {
 
 }  // namespace
 
+bool isText(std::string_view key) {
+  const Byte first = byteOf(key[0]);
+  if (isControl(first)) return false;
+  // U+0080 to U+009F, the C1 controls, in UTF-8.
+  return !(first == 0xc2 && key.size() >= 2 && byteOf(key[1]) < 0xa0);
+}
+
 int characterColumns(std::string_view text, std::size_t at) {
   const std::size_t length = characterLength(text, at);
   return length == 1 ? 1 : columnsOf(decode(text.substr(at, length)));
-}
-
-bool isMark(std::string_view text, std::size_t at) {
-  return characterLength(text, at) > 1 && characterColumns(text, at) == 0;
 }
 
 bool isPlainAt(std::string_view text, std::size_t at) {
@@ -44,28 +50,45 @@ bool isPlainAt(std::string_view text, std::size_t at) {
 std::size_t unitAfter(std::string_view text, std::size_t at) {
   if (at >= text.size()) return text.size();
   if (isPlainAt(text, at)) return at + 1;
-  std::size_t end = at + characterLength(text, at);
-  if (isControl(byteOf(text[at]))) return end;  // shown as ^X: no mark goes with it
-  while (end < text.size() && isMark(text, end)) end += characterLength(text, end);
-  return end;
+  return clusterEnd(text, at);
 }
 
 std::size_t unitBefore(std::string_view text, std::size_t at) {
-  if (byteOf(text[at - 1]) < 0x80) return at - 1;  // ASCII, which no mark is
-  std::size_t start = characterBefore(text, at);
-  while (start > 0 && isMark(text, start)) {
-    const std::size_t before = characterBefore(text, start);
-    if (isControl(byteOf(text[before]))) break;
-    start = before;
-  }
-  return start;
+  // Printable ASCII after ASCII, or at the start, is a unit of its own:
+  // only CR LF and a prepended character join what follows them.
+  if (isPrintable(byteOf(text[at - 1])) && (at == 1 || byteOf(text[at - 2]) < 0x80)) return at - 1;
+  return clusterStart(text, at);
 }
 
-int unitColumns(std::string_view text, std::size_t at, int column, bool echoControl) {
+bool isUnitEdge(std::string_view text, std::size_t at) {
+  std::size_t edge = 0;
+  while (edge < at) edge = unitAfter(text, edge);
+  return edge == at;
+}
+
+bool joinsTheUnitBefore(std::string_view text, std::size_t at, std::string_view added) {
+  if (at == 0 || added.empty()) return false;
+  const std::size_t start = unitBefore(text, at);
+  std::string joined(text.substr(start, at - start));
+  joined += added;
+  return clusterEnd(joined, 0) > at - start;
+}
+
+bool isWordUnit(std::string_view text, std::size_t at, const Charset* charset) {
   const Byte c = byteOf(text[at]);
-  if (c == '\t') return nextTabStop(column) - column;
-  if (isControl(c)) return echoControl ? 2 : 0;
-  return characterColumns(text, at);
+  if (c < 0x80) {
+    const auto lower = static_cast<Byte>(c | 0x20U);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'z');
+  }
+  const std::size_t length = characterLength(text, at);
+  if (length == 1) return false;
+  const char32_t code = decode(text.substr(at, length));
+  return charset != nullptr ? charset->isWordCharacter(code) : wordClassOf(code) == WordClass::word;
+}
+
+std::string inUtf8(std::string_view key, const Charset& charset) {
+  if (byteOf(key[0]) < 0x80 || charset.read(key) != Charset::Read::whole) return std::string(key);
+  return utf8Of(charset.decode(key));
 }
 
 std::size_t plainRun(std::string_view text, std::size_t at, std::size_t most) {
@@ -81,6 +104,9 @@ std::size_t plainRunBefore(std::string_view text, std::size_t at, std::size_t mo
   const std::size_t stop = at - std::min(at, most);
   while (start >= stop + 8 && allPrintable(text.data() + start - 8)) start -= 8;
   while (start > stop && isPrintable(byteOf(text[start - 1]))) --start;
+  // A character before the run may be a prepended one, whose unit the
+  // run's first byte ends.
+  if (start > 0 && start < at && byteOf(text[start - 1]) >= 0x80) ++start;
   return at - start;
 }
 

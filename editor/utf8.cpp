@@ -38,6 +38,28 @@ char32_t decode(std::string_view character) {
   return code;
 }
 
+std::string utf8Of(char32_t code) {
+  if (code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
+  std::string text;
+  const auto byte = [&text](char32_t b) { text.push_back(static_cast<char>(b)); };
+  if (code < 0x80) {
+    byte(code);
+  } else if (code < 0x800) {
+    byte(0xc0U | (code >> 6U));
+    byte(0x80U | (code & 0x3fU));
+  } else if (code < 0x10000) {
+    byte(0xe0U | (code >> 12U));
+    byte(0x80U | ((code >> 6U) & 0x3fU));
+    byte(0x80U | (code & 0x3fU));
+  } else {
+    byte(0xf0U | (code >> 18U));
+    byte(0x80U | ((code >> 12U) & 0x3fU));
+    byte(0x80U | ((code >> 6U) & 0x3fU));
+    byte(0x80U | (code & 0x3fU));
+  }
+  return text;
+}
+
 std::size_t characterBefore(std::string_view text, std::size_t at) {
   std::size_t start = at - 1;
   for (int back = 0; back < 3 && start > 0 && isContinuation(byteOf(text[start])); ++back) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -23,6 +24,10 @@ std::size_t characterLength(std::string_view text, std::size_t at);
 // The code point of a whole UTF-8 character of two to four bytes, as
 // characterLength finds them.
 char32_t decode(std::string_view character);
+
+// Code point `code` in UTF-8; U+FFFD for one past U+10FFFF or a
+// surrogate, which UTF-8 has not.
+std::string utf8Of(char32_t code);
 
 // The start of the character that ends at `at`, which is past a
 // character's end: of a whole character of two to four bytes, or of the

@@ -41,6 +41,17 @@ class Emulator {
 
   void write(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
+  // What the terminal has answered since asked last, as a terminal answers
+  // on its input: a cursor position report for "ESC [ 6 n", for one.
+  std::string answers() {
+    std::string answered;
+    char bytes[256];
+    for (std::size_t got = 0; (got = vterm_output_read(vterm_, bytes, sizeof bytes)) > 0;) {
+      answered.append(bytes, got);
+    }
+    return answered;
+  }
+
   // The window is dragged to a new size; nothing is wrapped again.
   void resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
   // The same, to a new width alone.

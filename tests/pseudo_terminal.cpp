@@ -114,6 +114,8 @@ bool PseudoTerminal::pump(std::chrono::milliseconds timeout) {
   if (got <= 0) return false;
   output_.append(bytes, static_cast<std::size_t>(got));
   emulator_.write(std::string_view(bytes, static_cast<std::size_t>(got)));
+  // The terminal answers what it was asked, as soon as it shows it.
+  if (const std::string answers = emulator_.answers(); !answers.empty()) writeAll(master_, answers);
   lastOutput_ = Clock::now();
   return true;
 }

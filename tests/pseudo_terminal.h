@@ -106,11 +106,11 @@ class PseudoTerminal {
   // Whether the command has ended; reaps it the first time.
   bool ended();
 
-  int master_ = -1;            // the terminal's side the test reads and types on
-  int slave_ = -1;             // the command's side, kept open for its modes and size
-  pid_t pid_ = -1;             // the command, leader of the terminal's session
-  std::optional<int> status_;  // its wait status, once it has ended
-  termios initial_{};          // the modes the terminal started with
+  int master_ = -1;               // the terminal's side the test reads and types on
+  int slave_ = -1;                // the command's side, kept open for its modes and size
+  pid_t pid_ = -1;                // the command, leader of the terminal's session
+  std::optional<int> status_;     // its wait status, once it has ended
+  termios initial_{};             // the modes the terminal started with
   emulation::Emulator emulator_;  // what the terminal shows of the output
   std::string output_;            // all the command has written
   // Whether idleFor can tell: /proc is there, and the command is no

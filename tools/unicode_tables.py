@@ -27,7 +27,19 @@ The columns of a code point on a terminal:
         (the line editor shows controls itself and never meets surrogates).
 The word class: a word character for General_Category L* and N*, a mark
 for M*, other for the rest. The grapheme class: Grapheme_Cluster_Break,
-Indic_Conjunct_Break and Extended_Pictographic.
+Indic_Conjunct_Break and Extended_Pictographic. Two flags for the row:
+  shows nothing  Default_Ignorable_Code_Point, and the C1 controls
+                 (General_Category Cc from U+0080 to U+009F): a terminal
+                 draws nothing of them, or acts on them;
+  width varies   terminals draw it in other columns than these: "ambiguous"
+                 for East_Asian_Width A of one column, which a terminal
+                 draws in one or two as its users' script wants; "other"
+                 for the Regional_Indicator and Emoji_Modifier ones, the
+                 variation selectors 15 and 16, the keycap U+20E3, ZWJ and
+                 the tags, which terminals join to the emoji before them or
+                 not, and for what takes other than one column and is
+                 assigned in Unicode 13.0 or later, newer than many a
+                 terminal's tables; "none" for the rest.
 
 The JSON keeps no "@missing" line of the text files, so a code point that a
 file does not list has the value the file gives to none: Other, None, not
@@ -70,6 +82,12 @@ BLOCK = 256  # code points in a block of the table
 GRAPHEME_BREAKS = ["Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
                    "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT"]
 CONJUNCT_BREAKS = ["None", "Linker", "Consonant", "Extend"]
+# The age from which a character that takes other than one column is newer
+# than many a terminal's tables.
+NEW_AGE = (13, 0)
+# Joiners and selectors whose columns terminals disagree on: VS15, VS16,
+# the combining enclosing keycap, ZWJ.
+VARYING = {0xFE0E, 0xFE0F, 0x20E3, 0x200D}
 WORD_CLASSES = ["other", "word", "mark"]
 
 
@@ -142,7 +160,8 @@ class Database:
 
 def properties(data):
     """The record of every code point: (columns, word class, grapheme break,
-    conjunct break, pictographic), straight from the data."""
+    conjunct break, pictographic, shows nothing, width varies), straight
+    from the data."""
     categories = data.values("extracted/DerivedGeneralCategory.json", "category")
     widths = data.values("EastAsianWidth.json", "width")
     derived = data.values("extracted/DerivedEastAsianWidth.json", "width")
@@ -150,7 +169,11 @@ def properties(data):
     shown = data.values("PropList.json", "property", "Prepended_Concatenation_Mark")
     breaks = data.values("auxiliary/GraphemeBreakProperty.json", "property")
     conjuncts = data.values("DerivedCoreProperties.json", "property", "InCB", "syllabicCategory")
+    ignorable = data.values("DerivedCoreProperties.json", "property",
+                            "Default_Ignorable_Code_Point")
     pictographic = data.values("emoji/emoji-data.json", "property", "Extended_Pictographic")
+    modifiers = data.values("emoji/emoji-data.json", "property", "Emoji_Modifier")
+    ages = data.values("DerivedAge.json", "unicodeVersion")
     shown[0x00AD] = "soft hyphen"
     records = []
     for code in range(LAST + 1):
@@ -167,8 +190,17 @@ def properties(data):
         else:
             columns = 1
         word = "word" if category[0] in "LN" else "mark" if category[0] == "M" else "other"
+        nothing = ignorable[code] is not None or (category == "Cc" and 0x80 <= code <= 0x9F)
+        new = ages[code] is not None and tuple(int(n) for n in ages[code].split(".")) >= NEW_AGE
+        if (breaks[code] == "Regional_Indicator" or modifiers[code] is not None or
+                code in VARYING or 0xE0020 <= code <= 0xE007F or (new and columns != 1)):
+            varies = "other"
+        elif widths[code] == "A" and columns == 1:
+            varies = "ambiguous"
+        else:
+            varies = "none"
         records.append((columns, word, breaks[code] or "Other", conjuncts[code] or "None",
-                        pictographic[code] is not None))
+                        pictographic[code] is not None, nothing, varies))
     return records
 
 
@@ -225,12 +257,14 @@ def rows(numbers, per_row, indent):
 
 def table_text(records, version):
     distinct, blocks, index = tables(records)
+    truth = {True: "true", False: "false"}
     shown = "\n".join(
         f"    {{{columns}, WordClass::{word}, {{GraphemeBreak::{enumerator(brk)}, "
-        f"ConjunctBreak::{enumerator(conjunct)}, {'true' if picture else 'false'}}}}},"
-        for columns, word, brk, conjunct, picture in distinct)
+        f"ConjunctBreak::{enumerator(conjunct)}, {truth[picture]}}}, {truth[nothing]}, "
+        f"WidthVariance::{varies}}},"
+        for columns, word, brk, conjunct, picture, nothing, varies in distinct)
     block_rows = "\n".join("    {\n" + rows(block, 32, "        ") + "\n    }," for block in blocks)
-    size = len(distinct) * 5 + len(blocks) * BLOCK + len(index)
+    size = len(distinct) * 7 + len(blocks) * BLOCK + len(index)
     return f"""\
 // Generated by tools/unicode_tables.py from the Unicode Character Database
 // {version}, as the npm package {PACKAGE} {VERSION} carries it: do not edit.
@@ -249,6 +283,8 @@ struct Properties {{
   unsigned char columns;   // on a terminal: 0, 1 or 2
   WordClass word;          // for the keys that move by words
   GraphemeClass grapheme;  // for the grapheme cluster breaks
+  bool showsNothing;       // a terminal draws nothing of it
+  WidthVariance variance;  // whether terminals draw it in other columns than `columns`
 }};
 
 // Every set of properties that a code point has, the most common first.
@@ -282,6 +318,10 @@ const Properties& propertiesOf(char32_t code) {{
 const char* const unicodeVersion = "{version}";
 
 int columnsOf(char32_t code) {{ return propertiesOf(code).columns; }}
+
+WidthVariance widthVarianceOf(char32_t code) {{ return propertiesOf(code).variance; }}
+
+bool showsNothing(char32_t code) {{ return propertiesOf(code).showsNothing; }}
 
 WordClass wordClassOf(char32_t code) {{ return propertiesOf(code).word; }}
 
@@ -367,10 +407,11 @@ def generated(data):
 
 def probe_expected(data):
     """What the probe prints: a line for each code point, of its columns,
-    word class, Grapheme_Cluster_Break, Indic_Conjunct_Break and
-    Extended_Pictographic, as the data names them."""
-    return "".join(f"{columns} {word} {brk} {conjunct} {int(picture)}\n"
-                   for columns, word, brk, conjunct, picture in properties(data))
+    word class, Grapheme_Cluster_Break, Indic_Conjunct_Break,
+    Extended_Pictographic and the two flags, as the data names them."""
+    return "".join(f"{columns} {word} {brk} {conjunct} {int(picture)} {int(nothing)} "
+                   f"{varies}\n"
+                   for columns, word, brk, conjunct, picture, nothing, varies in properties(data))
 
 
 def probe(data):

@@ -1,0 +1,178 @@
+// The entry on a real pseudo-terminal with the characters that terminals
+// disagree on, or show nothing of: grapheme clusters erased and passed
+// whole at 80 columns and at 30 (libvterm answering the program's cursor
+// position reports as a terminal does), C1 controls and characters that
+// show nothing made visible, bytes that begin no character replaced, and a
+// terminal whose character set is the locale's, not UTF-8.
+
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "characters.h"
+#include "keys.h"
+#include "on_terminal.h"
+
+namespace {
+
+using cases::operator<<;
+using namespace characters;
+using namespace e2e;
+using namespace keys;
+
+struct ClusterCase {
+  const char* name;
+  std::string cluster;
+};
+
+class ClusterOnTheTerminal : public testing::TestWithParam<std::tuple<ClusterCase, int>> {};
+
+// Typed between 1 and 2: ← twice stands before it, → after it, and
+// Backspace erases it whole, leaving every other cell as it was.
+TEST_P(ClusterOnTheTerminal, IsErasedAndPassedWhole) {
+  SKIP_ON_WINDOWS("the Windows console edits its own line");
+  const auto& [c, width] = GetParam();
+  PseudoTerminal::Options options;
+  options.columns = width;
+  PseudoTerminal term(programCommand(), options);
+  ASSERT_TRUE(term.waitIdle());
+  term.type("i");
+  ASSERT_TRUE(term.waitIdle());
+  const Rendering prompted =
+      render(texts::screenBytes("0", "0", "0") + texts::prompt, options.rows, width);
+  const auto [row, lineStart] =
+      width == 80 ? std::pair(promptRow, prompted.cursor.second) : prompted.cursor;
+  term.type("1" + c.cluster + "2");
+  ASSERT_TRUE(term.waitIdle());
+  const auto [typedRow, afterTwo] = term.cursor();
+  EXPECT_EQ(typedRow, row);
+  term.type(left + left);
+  ASSERT_TRUE(term.waitIdle());
+  EXPECT_EQ(term.cursor(), std::pair(row, lineStart + 1)) << "before it";
+  term.type(right);
+  ASSERT_TRUE(term.waitIdle());
+  EXPECT_EQ(term.cursor(), std::pair(row, afterTwo - 1)) << "after it";
+  term.type(backspace);
+  ASSERT_TRUE(term.waitIdle());
+  EXPECT_EQ(term.cursor(), std::pair(row, lineStart + 1));
+  std::vector<std::string> expected = prompted.lines;
+  std::string& shown = expected[row - 1];
+  shown.resize(static_cast<std::size_t>(lineStart - 1), ' ');
+  shown += "12";
+  EXPECT_EQ(term.screen(), expected) << "cell by cell";
+  term.type(enter);
+  const Rendering next = render(texts::screenBytes("12", "144", "48"), options.rows, width);
+  EXPECT_TRUE(term.waitUntil([&] { return term.screen() == next.lines; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ClusterOnTheTerminal,
+    testing::Combine(testing::Values(ClusterCase{"Family",
+                                                 "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+                                     ClusterCase{"Flag", "\U0001F1EE\U0001F1F9"},
+                                     ClusterCase{"SkinTone", "\U0001F44D\U0001F3FD"},
+                                     ClusterCase{"Selector", "\u2764\uFE0F"},
+                                     ClusterCase{"Keycap", "1\uFE0F\u20E3"},
+                                     ClusterCase{"TwoMarks", "e\u0301\u0323"},
+                                     ClusterCase{"Hangul", "\u1100\u1161\u11A8"},
+                                     ClusterCase{"Conjunct", "\u0915\u094D\u0937"}),
+                     testing::Values(80, 30)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "At" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+class Visible : public OnTerminal {
+ protected:
+  void SetUp() override {
+    SKIP_ON_WINDOWS("the Windows console edits its own line");
+    OnTerminal::SetUp();
+  }
+};
+
+// A C1 control typed is no text, as no other control is; the row and the
+// entry have the digits alone.
+TEST_F(Visible, C1ControlIsNoText) {
+  askForSide();
+  term_.type("1\u009B5");
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 15")) << dump();
+  term_.type(enter);
+  EXPECT_TRUE(showsSquare(term_, "15", "225", "60")) << dump();
+}
+
+// What a terminal shows nothing of shows as its code, so that the row
+// shows where the number ends.
+TEST_F(Visible, ZeroWidthSpaceShowsItsCode) {
+  askForSide();
+  term_.type("1\u200B2");
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 1<200b>2")) << dump();
+  term_.type(enter);
+  EXPECT_TRUE(showsSquare(term_, "1", "1", "4")) << dump();
+}
+
+// A character cut short is two bytes that begin no character, each shown
+// as U+FFFD, and erased alone.
+TEST_F(Visible, BytesThatBeginNoCharacterShowAsReplacements) {
+  askForSide();
+  term_.type(
+      "1\xe4\xb8"
+      "2");
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 1\uFFFD\uFFFD2")) << dump();
+  term_.type(backspace + backspace);
+  EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 1\uFFFD")) << dump();
+}
+
+// The folder of a locale compiled for the test where the system has none
+// of that name; empty where the system has it.
+std::string localeFolder(const std::string& name, const std::string& source,
+                         const std::string& charset) {
+  if (const locale_t found = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr)) {
+    freelocale(found);
+    return "";
+  }
+  char folder[] = "/tmp/quadrato-locale-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) return "";
+  const std::string command =
+      "localedef -f " + charset + " -i " + source + " " + folder + "/" + name + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return "";  // the test is skipped
+  return folder;
+}
+
+// In a locale whose set is ISO-8859-15, each byte beyond ASCII is a
+// character: È and » are two, and Backspace erases the » alone.
+TEST(LocaleCharset, OfOneByteErasesOneCharacter) {
+  SKIP_ON_WINDOWS("the Windows console edits its own line");
+  const std::string name = "it_IT@euro";
+  const std::string folder = localeFolder(name, "it_IT@euro", "ISO-8859-15");
+  const locale_t here = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr);
+  if (here == nullptr && folder.empty()) GTEST_SKIP() << "no locale " << name << " here";
+  if (here != nullptr) freelocale(here);
+  std::vector<std::string> command = {"/usr/bin/env", "LC_ALL=" + name};
+  if (!folder.empty()) command.push_back("LOCPATH=" + folder);
+  for (const std::string& word : programCommand()) command.push_back(word);
+  PseudoTerminal term(command);
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type("1\xc8\xbb");
+  ASSERT_TRUE(term.waitIdle());
+  const std::size_t typed = term.output().size();
+  term.type(backspace);
+  ASSERT_TRUE(term.waitIdle());
+  const std::string erased = term.output().substr(typed);
+  EXPECT_NE(erased.find("1\xc8"), std::string::npos) << testing::PrintToString(erased);
+  EXPECT_EQ(erased.find('\xbb'), std::string::npos) << "the » erased, the È kept";
+  EXPECT_EQ(erased.find("\xef\xbf\xbd"), std::string::npos) << "nothing read as UTF-8";
+  term.type(enter);
+  EXPECT_TRUE(term.waitUntil(
+      [&] { return term.output().find("lato attuale : 1\t") != std::string::npos; }));
+  if (!folder.empty()) std::system(("rm -rf " + folder).c_str());
+}
+
+}  // namespace
