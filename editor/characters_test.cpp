@@ -63,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ClusterCase{"Keycap", "1\uFE0F\u20E3", 1},
                     ClusterCase{"LetterWithTwoMarks", "e\u0301\u0323", 1},
                     ClusterCase{"HangulOfThreeJamo", "\u1100\u1161\u11A8", 2},
-                    ClusterCase{"DevanagariConjunct", "\u0915\u094D\u0937", 2}),
+                    ClusterCase{"DevanagariConjunct", "\u0915\u094D\u0937", 2},
+                    // A prepended character takes the digit after it into its unit.
+                    ClusterCase{"ArabicNumberSignWithItsDigit",
+                                "\u0600"
+                                "5",
+                                1}),
     cases::byName);
 
 // Alt+B and Alt+F go by words of letters and digits: what is neither ends

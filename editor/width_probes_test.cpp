@@ -140,6 +140,18 @@ TEST(Asking, DrawsTheRowAgainByAnAnswerThatDiffers) {
   EXPECT_EQ(editing.lastColumnWrites, 0);
 }
 
+// Until the terminal says, an ambiguous character takes two columns, the
+// most a terminal gives it: the row never runs past its end.
+TEST(Asking, GivesAmbiguousCharactersTwoColumnsUntilTheTerminalSays) {
+  Editing editing(answering());
+  editing.answering = false;
+  editing.press(repeated("\u00B1", 30));
+  EXPECT_EQ(editing.afterLead(), repeated("\u00B1", 22)) << "44 of the row's 45 columns";
+  editing.answering = true;
+  editing.press(std::exchange(editing.answers, std::string()));
+  EXPECT_EQ(editing.afterLead(), repeated("\u00B1", 30)) << "one column each, as libvterm says";
+}
+
 TEST(Asking, AsksNoMoreOnceTheAnswersTimedOut) {
   Editing editing(answering());
   editing.answering = false;

@@ -128,6 +128,20 @@ TEST_F(Visible, BytesThatBeginNoCharacterShowAsReplacements) {
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " 1\uFFFD")) << dump();
 }
 
+// In the C locale, whose set is ASCII alone, what is typed is read as
+// UTF-8, as terminals send it.
+TEST(LocaleCharset, OfTheCLocaleIsReadAsUtf8) {
+  SKIP_ON_WINDOWS("the Windows console edits its own line");
+  std::vector<std::string> command = {"/usr/bin/env", "LC_ALL=C"};
+  for (const std::string& word : programCommand()) command.push_back(word);
+  PseudoTerminal term(command);
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  term.type("i");
+  ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
+  term.type("1" + eAcute + sun + backspace);
+  EXPECT_TRUE(term.waitForLine(promptRow, promptLine + " 1" + eAcute));
+}
+
 // The folder of a locale compiled for the test where the system has none
 // of that name; empty where the system has it.
 std::string localeFolder(const std::string& name, const std::string& source,
