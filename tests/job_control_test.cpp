@@ -61,6 +61,19 @@ TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
+// SIGCONT ignored when the program started: a resume is told all the same,
+// and a Ctrl+Z that no shell acts on redraws.
+TEST(ContinueIgnoredAtStart, CtrlZThatNoShellActsOnStillRedraws) {
+  SKIP_ON_WINDOWS("POSIX job control");
+  PseudoTerminal term({"/bin/sh", "-c", "trap '' CONT; exec " + programCommandLine()});
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitIdle());
+  const std::size_t before = clears(term.output());
+  term.type("\x1a");
+  EXPECT_TRUE(term.waitUntil([&] { return clears(term.output()) > before; })) << "no redraw";
+  EXPECT_TRUE(showsSquare(term, "0", "0", "0"));
+}
+
 // An interactive shell, with job control, on a terminal of its own.
 class Shell : public testing::Test {
  protected:
