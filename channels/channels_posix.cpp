@@ -73,20 +73,27 @@ void awaitReady(int fd, bool writing) {
   ::select(fd + 1, writing ? nullptr : &ready, writing ? &ready : nullptr, nullptr, nullptr);
 }
 
-// Whether the program's process group is the keyboard's foreground, the
-// job that a shell has given the terminal to: only it may draw, read keys
-// and read or set the modes (a job in the background that did would draw
-// over the shell, or be stopped for it). A terminal that is not the
-// program's controlling terminal has no foreground to respect.
-bool inForeground() {
+// Where the program stands on the keyboard's terminal.
+enum class Standing {
+  foreground,  // its process group is the one a shell gave the terminal to
+  background,  // another job has the terminal
+  gone,        // the terminal has gone (hung up), and its foreground with it
+};
+
+// Only the foreground may draw, read keys and read or set the modes (a
+// job in the background that did would draw over the shell, or be stopped
+// for it). A terminal that is not the program's controlling terminal has
+// no foreground to respect; one that has gone answers with EIO.
+Standing standing() {
   const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
-  return owner < 0 || owner == ::getpgrp();
+  if (owner >= 0) return owner == ::getpgrp() ? Standing::foreground : Standing::background;
+  return errno == EIO ? Standing::gone : Standing::foreground;
 }
 
 // Puts key mode on, where the program may: again after a stop, since the
 // shell may have put its own modes on meanwhile.
 void takeKeyMode() {
-  if (posix.modesKnown != 0 && inForeground() &&
+  if (posix.modesKnown != 0 && standing() == Standing::foreground &&
       ::tcsetattr(STDIN_FILENO, TCSANOW, &posix.keys) == 0) {
     posix.holdsKeyMode = 1;
   }
@@ -94,19 +101,23 @@ void takeKeyMode() {
 
 // Puts the modes as found back, where the program holds key mode and may.
 void giveBack() {
-  if (posix.holdsKeyMode == 0 || !inForeground()) return;
+  if (posix.holdsKeyMode == 0 || standing() != Standing::foreground) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &posix.found);
   posix.holdsKeyMode = 0;
 }
 
 // Waits, stopped, until the program is in the foreground, where the shell's
-// fg continues it. False where the system discarded the stop, as it does
-// for an orphaned group, which no shell will ever bring to the foreground.
+// fg continues it. False where it never will be: the terminal has gone, or
+// the system discarded the stop, as it does for an orphaned group, which
+// no shell will ever bring to the foreground.
 bool awaitForeground() {
-  while (!inForeground()) {
-    if (!signals::stopForTheTerminal() && !inForeground()) return false;  // never stopped
+  Standing now = standing();
+  while (now == Standing::background) {
+    const bool stopped = signals::stopForTheTerminal();
+    now = standing();
+    if (!stopped && now == Standing::background) return false;
   }
-  return true;
+  return now == Standing::foreground;
 }
 
 enum class Ready { input, event, timedOut };
@@ -158,6 +169,19 @@ bool dumbTerminal() {
   return type != nullptr && std::strcmp(type, "dumb") == 0;
 }
 
+// What a standard descriptor is.
+enum class Device {
+  other,     // a file, a pipe, or a device that is no terminal
+  terminal,  // a terminal
+  gone,      // a terminal that has gone (hung up): its queries fail with EIO
+};
+
+Device deviceOf(int fd) {
+  termios modes{};
+  if (::tcgetattr(fd, &modes) == 0) return Device::terminal;
+  return errno == EIO ? Device::gone : Device::other;
+}
+
 bool openForWriting(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
@@ -179,10 +203,15 @@ class PosixChannels final : public Channels {
     assert(!posix.exists && "one terminal per process");
     posix.exists = true;
     posix.modesKnown = 0;
-    posix.output = ::isatty(STDOUT_FILENO) == 1;
+    const Device in = deviceOf(STDIN_FILENO);
+    const Device out = deviceOf(STDOUT_FILENO);
+    if (in == Device::gone || out == Device::gone) {
+      markGone();  // nobody will ever type, or see it
+      return;
+    }
+    posix.output = out == Device::terminal;
     posix.takesEscapes = posix.output && !dumbTerminal();
-    termios modes{};
-    posix.input = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &modes) == 0;
+    posix.input = in == Device::terminal;
     if (!posix.input) return;
     // A terminal opened write-only as standard input fails its reads; the
     // wait before each read would not see that until a key came.
@@ -192,11 +221,7 @@ class PosixChannels final : public Channels {
     signals::install({takeKeyMode, giveBack});
     // Started in the background: the modes found now are whoever holds
     // the terminal's (a shell's line editor), not the user's.
-    if (!awaitForeground()) {
-      markGone();  // nobody will ever see it
-      return;
-    }
-    readModes();
+    if (!awaitForeground() || !readModes()) markGone();  // nobody will ever see it
   }
 
   ~PosixChannels() override {
@@ -293,10 +318,13 @@ class PosixChannels final : public Channels {
 
  private:
   // Reads the modes found, once in the foreground, and takes key mode from
-  // them.
-  static void readModes() {
+  // them. False where the terminal has gone meanwhile.
+  static bool readModes() {
     termios found{};
-    if (::tcgetattr(STDIN_FILENO, &found) != 0) fail("standard input");
+    if (::tcgetattr(STDIN_FILENO, &found) != 0) {
+      if (errno == EIO) return false;
+      fail("standard input");
+    }
     signals::hold(true);
     (void)signals::takeEvents();  // the page is drawn first anyway
     posix.found = found;
@@ -307,6 +335,7 @@ class PosixChannels final : public Channels {
     posix.modesKnown = 1;
     takeKeyMode();
     signals::hold(false);
+    return true;
   }
 
   int unreadable_ = 0;  // why standard input, a terminal, cannot be read

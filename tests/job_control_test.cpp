@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 
+#include "cases.h"
 #include "on_terminal.h"
 
 namespace {
@@ -285,8 +286,8 @@ class FromBash : public Shell {
   }
 
   // Types `command` at the shell; its job stops at once for the terminal,
-  // and fg then brings it to the foreground, where it draws its page.
-  void startInTheBackgroundThenFg(const std::string& command) {
+  // having drawn nothing.
+  void startInTheBackground(const std::string& command) {
     term().type(command + "\r");
     // bash tells of the job as "[1] PID", and of its stop only at its
     // next prompt.
@@ -295,6 +296,13 @@ class FromBash : public Shell {
     ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "state " << processState(job_);
     ASSERT_TRUE(term().waitIdle());
     EXPECT_EQ(term().output().find(titleBytes), std::string::npos) << "drawn from the background";
+  }
+
+  // startInTheBackground, then fg brings the job to the foreground, where
+  // it draws its page.
+  void startInTheBackgroundThenFg(const std::string& command) {
+    startInTheBackground(command);
+    if (HasFatalFailure()) return;
     term().type("fg\r");
     ASSERT_TRUE(showsSquare(term(), "0", "0", "0")) << testing::PrintToString(term().screen());
     ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
@@ -338,6 +346,53 @@ TEST_F(FromBash, StartedLaterInTheBackgroundTakesTheUsersModesAfterFg) {
   startInTheBackgroundThenFg("(sleep 0.2; exec " + programCommandLine() + ") &");
   enterASideAndQuit();
 }
+
+// The terminal goes away (the window is closed) while the program waits,
+// stopped, for fg: started in the background, or sent there by bg. The
+// job ignores the hang-up, as under `trap '' HUP`, and the SIGTERM that
+// bash sends the jobs it leaves stopped, so it goes on into a terminal
+// that has gone: the program ends with status 0 and draws nothing more.
+struct GoneCase {
+  const char* name;
+  bool startedInTheBackground;  // with &; else in the foreground, then Ctrl+Z and bg
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class GoneWhileWaitingForFg : public FromBash, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneWhileWaitingForFg, EndsWithZeroDrawingNothingMore) {
+  const TemporaryFile screens;
+  const TemporaryFile status;
+  const TemporaryFile errors;
+  const std::string job = "(trap '' HUP TERM; " + programCommandLine() + " >" + screens.path() +
+                          " 2>" + errors.path() + "; echo $? >" + status.path() + ")";
+  if (GetParam().startedInTheBackground) {
+    startInTheBackground(job + " &");
+  } else {
+    term().type(job + "\r");
+    // bash's line editor holds the terminal much as key mode does.
+    ASSERT_TRUE(term().waitUntil([&] { return term().foreground() != term().pid(); }));
+    job_ = term().foreground();
+    const std::size_t stops = occurrences(term().output(), "Stopped");
+    ASSERT_TRUE(term().waitIdle());
+    term().type("\x1a");
+    ASSERT_TRUE(toldOfAStop(stops));
+    term().type("bg\r");
+    ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "stopped for the terminal";
+    ASSERT_TRUE(term().waitIdle());
+  }
+  const std::string drawn = screens.text();
+  term().hangUp();
+  EXPECT_EQ(status.awaitLine(), "0\n");
+  EXPECT_EQ(errors.text(), "");
+  EXPECT_EQ(screens.text(), drawn) << "drawn once the terminal had gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, GoneWhileWaitingForFg,
+                         testing::Values(GoneCase{"StartedInTheBackground", true},
+                                         GoneCase{"SentThereByBg", false}),
+                         cases::byName);
 
 // In the background of an orphaned process group, which no shell will
 // ever bring to the foreground and whose stops the system discards: the
