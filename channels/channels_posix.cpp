@@ -41,9 +41,13 @@ struct PosixState {
   bool input = false;         // standard input is a terminal
   bool output = false;        // standard output is a terminal
   bool takesEscapes = false;  // ... that takes escape sequences (not TERM=dumb)
-  bool echoToInput = false;   // echo goes to standard input's terminal, open for writing
-  termios found{};            // the modes as found: the only ones ever left behind
-  termios keys{};             // found, without line editing and echo
+  // Where what is typed is echoed when standard output is not the
+  // terminal: standard input's terminal, open for writing; -1 where it
+  // cannot be written, and the terminal echoes by itself.
+  int echo = -1;
+  bool echoOpened = false;  // `echo` was opened for it, and is closed at the end
+  termios found{};          // the modes as found: the only ones ever left behind
+  termios keys{};           // found, without line editing and the terminal's echo
   // Whether `found` has been read, which happens only once the program is
   // in the foreground: until then there is no key mode to take.
   volatile std::sig_atomic_t modesKnown = 0;
@@ -61,7 +65,7 @@ bool notReady() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 // Whether the program draws the echo of what is typed: on standard output,
 // the terminal, or on standard input's terminal where it can write there.
-bool drawsEcho() { return posix.output || posix.echoToInput; }
+bool drawsEcho() { return posix.output || posix.echo >= 0; }
 
 // Waits until `fd` can give bytes (or take them, when `writing`), for a
 // descriptor that someone who shares it left non-blocking: its flags are
@@ -182,9 +186,20 @@ Device deviceOf(int fd) {
   return errno == EIO ? Device::gone : Device::other;
 }
 
-bool openForWriting(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+// Finds where the echo goes when standard output is not the terminal:
+// standard input itself where it is open for writing; else (`< /dev/tty`
+// opens it read-only) its terminal opened for writing: the controlling
+// terminal as /dev/tty, which opens whoever owns its device, another by
+// its name. None where it does not open (no descriptor is left).
+void openEcho() {
+  const int mode = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (mode >= 0 && (mode & O_ACCMODE) != O_RDONLY) {
+    posix.echo = STDIN_FILENO;
+    return;
+  }
+  const char* device = ::tcgetsid(STDIN_FILENO) >= 0 ? "/dev/tty" : ::ttyname(STDIN_FILENO);
+  if (device != nullptr) posix.echo = ::open(device, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  posix.echoOpened = posix.echo >= 0;
 }
 
 // The echo of what is typed when standard output is not the terminal: it
@@ -192,7 +207,7 @@ bool openForWriting(int fd) {
 class InputEcho final : public Sink {
  public:
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
-    const std::size_t taken = put(STDIN_FILENO, "standard input", true, bytes, count);
+    const std::size_t taken = put(posix.echo, "standard input", true, bytes, count);
     return static_cast<std::ptrdiff_t>(taken == 0 ? count : taken);  // gone: nobody sees it
   }
 };
@@ -217,7 +232,7 @@ class PosixChannels final : public Channels {
     // wait before each read would not see that until a key came.
     char none = 0;
     if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
-    posix.echoToInput = !posix.output && openForWriting(STDIN_FILENO);
+    if (!posix.output) openEcho();
     signals::install({takeKeyMode, giveBack});
     // Started in the background: the modes found now are whoever holds
     // the terminal's (a shell's line editor), not the user's.
@@ -230,6 +245,9 @@ class PosixChannels final : public Channels {
       giveBack();
       signals::restore();
     }
+    if (posix.echoOpened) ::close(posix.echo);
+    posix.echo = -1;
+    posix.echoOpened = false;
     posix.exists = false;
   }
 
@@ -304,7 +322,7 @@ class PosixChannels final : public Channels {
     return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
   }
 
-  Sink* echoSink() override { return posix.echoToInput ? &inputEcho_ : nullptr; }
+  Sink* echoSink() override { return posix.echo >= 0 ? &inputEcho_ : nullptr; }
 
   std::ptrdiff_t write(const char* bytes, std::size_t count) override {
     if (gone()) return static_cast<std::ptrdiff_t>(count);  // nobody sees it
@@ -329,7 +347,9 @@ class PosixChannels final : public Channels {
     (void)signals::takeEvents();  // the page is drawn first anyway
     posix.found = found;
     posix.keys = found;
-    posix.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    // Where the program cannot draw the echo, the terminal keeps its own.
+    const tcflag_t echo = drawsEcho() ? ECHO : 0;
+    posix.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | echo | ECHONL | IEXTEN);
     posix.keys.c_cc[VMIN] = 1;
     posix.keys.c_cc[VTIME] = 0;
     posix.modesKnown = 1;
