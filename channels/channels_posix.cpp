@@ -228,15 +228,19 @@ class PosixChannels final : public Channels {
     posix.takesEscapes = posix.output && !dumbTerminal();
     posix.input = in == Device::terminal;
     if (!posix.input) return;
-    // A terminal opened write-only as standard input fails its reads; the
-    // wait before each read would not see that until a key came.
-    char none = 0;
-    if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
     if (!posix.output) openEcho();
     signals::install({takeKeyMode, giveBack});
     // Started in the background: the modes found now are whoever holds
     // the terminal's (a shell's line editor), not the user's.
-    if (!awaitForeground() || !readModes()) markGone();  // nobody will ever see it
+    if (!awaitForeground() || !readModes()) {
+      markGone();  // nobody will ever see it
+      return;
+    }
+    // A terminal opened write-only as standard input fails its reads; the
+    // wait before each read would not see that until a key came. Read in
+    // the foreground, where a job's read of its terminal is no stop.
+    char none = 0;
+    if (::read(STDIN_FILENO, &none, 0) < 0) unreadable_ = errno;
   }
 
   ~PosixChannels() override {
