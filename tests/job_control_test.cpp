@@ -245,8 +245,9 @@ TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
 }
 
 // Continued in the background (bg) during an entry: the program stops
-// itself again, as a job that wants the terminal does, and draws nothing
-// over the shell until fg brings it back.
+// itself again, as a job that wants the terminal does, each time it is
+// continued there, and draws nothing over the shell until fg brings it
+// back.
 TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
   term().type("i12");
   ASSERT_TRUE(term().waitForLine(promptRow, promptLine + " 12"));
@@ -260,6 +261,12 @@ TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
   // bash tells of a background job's stop only at its next prompt.
   EXPECT_TRUE(term().waitUntil([&] { return stopped(program_); }))
       << "stopped again, for the terminal";
+  ASSERT_TRUE(term().waitIdle());
+  // Continued once more in the background (kill -CONT, as bg does), it
+  // stops once more.
+  ::kill(-program_, SIGCONT);
+  EXPECT_TRUE(term().waitUntil([&] { return stopped(program_); }))
+      << "continued in the background, it goes on";
   ASSERT_TRUE(term().waitIdle());
   const std::string meanwhile = term().output().substr(before);
   EXPECT_EQ(clears(meanwhile), 0U) << testing::PrintToString(meanwhile);

@@ -34,7 +34,8 @@ void becomeSessionOn(int slave, bool controlling) {
 // and standard output sent to `file`, where they are given.
 void reopenStandard(int mode, const std::string& file) {
   if (mode != O_RDWR) {
-    const int input = ::open(::ttyname(STDOUT_FILENO), mode);
+    // Never the session's controlling terminal, where it has none.
+    const int input = ::open(::ttyname(STDOUT_FILENO), mode | O_NOCTTY);
     ::dup2(input, STDIN_FILENO);
     ::close(input);
   }
