@@ -211,6 +211,9 @@ void Console::showTyped(const std::string& text) {
     write(text);
     return;
   }
+  // What it is drawn after (the page, the prompt) goes the other way, and
+  // is written first.
+  if (!text.empty()) out_.pubsync();
   for (std::size_t done = 0; done < text.size();) {
     done += static_cast<std::size_t>(echoSink_->write(text.data() + done, text.size() - done));
   }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <string>
 
+#include "cases.h"
 #include "on_terminal.h"
 
 namespace {
@@ -59,6 +60,19 @@ TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
   term_.type("e");
   EXPECT_TRUE(exitsWith(term_, 0)) << "e took an Enter";
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
+}
+
+// SIGCONT ignored when the program started: a resume is told all the same,
+// and a Ctrl+Z that no shell acts on redraws.
+TEST(ContinueIgnoredAtStart, CtrlZThatNoShellActsOnStillRedraws) {
+  SKIP_ON_WINDOWS("POSIX job control");
+  PseudoTerminal term({"/bin/sh", "-c", "trap '' CONT; exec " + programCommandLine()});
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitIdle());
+  const std::size_t before = clears(term.output());
+  term.type("\x1a");
+  EXPECT_TRUE(term.waitUntil([&] { return clears(term.output()) > before; })) << "no redraw";
+  EXPECT_TRUE(showsSquare(term, "0", "0", "0"));
 }
 
 // An interactive shell, with job control, on a terminal of its own.
@@ -231,8 +245,9 @@ TEST_F(UnderBash, KillOfTheStoppedJobEndsIt) {
 }
 
 // Continued in the background (bg) during an entry: the program stops
-// itself again, as a job that wants the terminal does, and draws nothing
-// over the shell until fg brings it back.
+// itself again, as a job that wants the terminal does, each time it is
+// continued there, and draws nothing over the shell until fg brings it
+// back.
 TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
   term().type("i12");
   ASSERT_TRUE(term().waitForLine(promptRow, promptLine + " 12"));
@@ -246,6 +261,12 @@ TEST_F(UnderBash, ContinuedInTheBackgroundDrawsNothingUntilFg) {
   // bash tells of a background job's stop only at its next prompt.
   EXPECT_TRUE(term().waitUntil([&] { return stopped(program_); }))
       << "stopped again, for the terminal";
+  ASSERT_TRUE(term().waitIdle());
+  // Continued once more in the background (kill -CONT, as bg does), it
+  // stops once more.
+  ::kill(-program_, SIGCONT);
+  EXPECT_TRUE(term().waitUntil([&] { return stopped(program_); }))
+      << "continued in the background, it goes on";
   ASSERT_TRUE(term().waitIdle());
   const std::string meanwhile = term().output().substr(before);
   EXPECT_EQ(clears(meanwhile), 0U) << testing::PrintToString(meanwhile);
@@ -272,8 +293,8 @@ class FromBash : public Shell {
   }
 
   // Types `command` at the shell; its job stops at once for the terminal,
-  // and fg then brings it to the foreground, where it draws its page.
-  void startInTheBackgroundThenFg(const std::string& command) {
+  // having drawn nothing.
+  void startInTheBackground(const std::string& command) {
     term().type(command + "\r");
     // bash tells of the job as "[1] PID", and of its stop only at its
     // next prompt.
@@ -282,6 +303,13 @@ class FromBash : public Shell {
     ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "state " << processState(job_);
     ASSERT_TRUE(term().waitIdle());
     EXPECT_EQ(term().output().find(titleBytes), std::string::npos) << "drawn from the background";
+  }
+
+  // startInTheBackground, then fg brings the job to the foreground, where
+  // it draws its page.
+  void startInTheBackgroundThenFg(const std::string& command) {
+    startInTheBackground(command);
+    if (HasFatalFailure()) return;
     term().type("fg\r");
     ASSERT_TRUE(showsSquare(term(), "0", "0", "0")) << testing::PrintToString(term().screen());
     ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
@@ -325,6 +353,53 @@ TEST_F(FromBash, StartedLaterInTheBackgroundTakesTheUsersModesAfterFg) {
   startInTheBackgroundThenFg("(sleep 0.2; exec " + programCommandLine() + ") &");
   enterASideAndQuit();
 }
+
+// The terminal goes away (the window is closed) while the program waits,
+// stopped, for fg: started in the background, or sent there by bg. The
+// job ignores the hang-up, as under `trap '' HUP`, and the SIGTERM that
+// bash sends the jobs it leaves stopped, so it goes on into a terminal
+// that has gone: the program ends with status 0 and draws nothing more.
+struct GoneCase {
+  const char* name;
+  bool startedInTheBackground;  // with &; else in the foreground, then Ctrl+Z and bg
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+class GoneWhileWaitingForFg : public FromBash, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneWhileWaitingForFg, EndsWithZeroDrawingNothingMore) {
+  const TemporaryFile screens;
+  const TemporaryFile status;
+  const TemporaryFile errors;
+  const std::string job = "(trap '' HUP TERM; " + programCommandLine() + " >" + screens.path() +
+                          " 2>" + errors.path() + "; echo $? >" + status.path() + ")";
+  if (GetParam().startedInTheBackground) {
+    startInTheBackground(job + " &");
+  } else {
+    term().type(job + "\r");
+    // bash's line editor holds the terminal much as key mode does.
+    ASSERT_TRUE(term().waitUntil([&] { return term().foreground() != term().pid(); }));
+    job_ = term().foreground();
+    const std::size_t stops = occurrences(term().output(), "Stopped");
+    ASSERT_TRUE(term().waitIdle());
+    term().type("\x1a");
+    ASSERT_TRUE(toldOfAStop(stops));
+    term().type("bg\r");
+    ASSERT_TRUE(term().waitUntil([&] { return stopped(job_); })) << "stopped for the terminal";
+    ASSERT_TRUE(term().waitIdle());
+  }
+  const std::string drawn = screens.text();
+  term().hangUp();
+  EXPECT_EQ(status.awaitLine(), "0\n");
+  EXPECT_EQ(errors.text(), "");
+  EXPECT_EQ(screens.text(), drawn) << "drawn once the terminal had gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, GoneWhileWaitingForFg,
+                         testing::Values(GoneCase{"StartedInTheBackground", true},
+                                         GoneCase{"SentThereByBg", false}),
+                         cases::byName);
 
 // In the background of an orphaned process group, which no shell will
 // ever bring to the foreground and whose stops the system discards: the

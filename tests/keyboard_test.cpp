@@ -108,4 +108,25 @@ TEST(SmallStack, SessionRunsIn64KiB) {
   expectOneSession(term, "2.5", squareScreen("2.5", "6.25", "10"));
 }
 
+// Only the three standard descriptors (`ulimit -n 3`), or one more: the
+// program opens none of its own, and an event still wakes its wait.
+class FewDescriptors : public testing::TestWithParam<int> {};
+
+TEST_P(FewDescriptors, SessionRunsAndAResizeRedraws) {
+  SKIP_ON_WINDOWS("POSIX resource limits");
+  if (!startsWithOnly(GetParam())) GTEST_SKIP() << "the program's loader needs more descriptors";
+  PseudoTerminal::Options options;
+  options.openFiles = GetParam();
+  PseudoTerminal term(programCommand(), options);
+  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "did not start";
+  ASSERT_TRUE(term.waitIdle());
+  const std::size_t before = clears(term.output());
+  term.resize(24, 100);
+  EXPECT_TRUE(term.waitUntil([&] { return clears(term.output()) > before; })) << "no redraw";
+  expectOneSession(term, "3", squareScreen("3", "9", "12"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors, testing::Values(3, 4),
+                         testing::PrintToStringParamName());
+
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pipes.h"
@@ -120,6 +123,52 @@ inline void expectOneSession(PseudoTerminal& term, const std::string& typed,
   term.type("e");
   EXPECT_TRUE(exitsWith(term, 0));
 }
+
+// Whether the program under test starts at all with only `openFiles`
+// descriptors: a loader that opens libraries (of a dynamically linked
+// build, of a sanitizer) may need more than the program itself.
+inline bool startsWithOnly(int openFiles) {
+  PseudoTerminal::Options options;
+  options.openFiles = openFiles;
+  PseudoTerminal term(programCommand({"--version"}), options);
+  const auto status = term.waitForExit();
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// A file of a test's own, removed with it.
+class TemporaryFile {
+ public:
+  TemporaryFile() {
+    const int fd = ::mkstemp(path_.data());
+    if (fd < 0) fail("mkstemp");
+    ::close(fd);
+  }
+  ~TemporaryFile() { ::unlink(path_.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  TemporaryFile(TemporaryFile&&) = delete;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string text() const {
+    std::ifstream in(path_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Its text once a whole line stands in it, as another process writes
+  // it; what it holds after patience otherwise.
+  [[nodiscard]] std::string awaitLine() const {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::string written = text();
+    while (written.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      written = text();
+    }
+    return written;
+  }
+
+ private:
+  std::string path_ = "/tmp/quadrato-test-XXXXXX";
+};
 
 class OnTerminal : public testing::Test {
  protected:

@@ -50,6 +50,11 @@ void exec(const std::vector<std::string>& command, const ChildSetup& setup) {
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (setup.type != nullptr) ::setenv("TERM", setup.type, 1);
   if (setup.noType) ::unsetenv("TERM");
+  if (setup.openFiles > 0) {
+    const auto most = static_cast<rlim_t>(setup.openFiles);
+    const rlimit files{most, most};
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));

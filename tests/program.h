@@ -32,6 +32,7 @@ struct ChildSetup {
   bool ignorePipe = false;
   const char* type = nullptr;  // TERM, when set
   bool noType = false;         // TERM unset
+  int openFiles = 0;           // the descriptors it may have open (RLIMIT_NOFILE), 0 any
 };
 
 // Child side of a fork: resets what the test runner may have changed in

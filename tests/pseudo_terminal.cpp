@@ -30,6 +30,33 @@ void becomeSessionOn(int slave, bool controlling) {
   if (slave > STDERR_FILENO) ::close(slave);
 }
 
+// In a child: standard input opened on the terminal again with `mode`,
+// and standard output sent to `file`, where they are given.
+void reopenStandard(int mode, const std::string& file) {
+  if (mode != O_RDWR) {
+    // Never the session's controlling terminal, where it has none.
+    const int input = ::open(::ttyname(STDOUT_FILENO), mode | O_NOCTTY);
+    ::dup2(input, STDIN_FILENO);
+    ::close(input);
+  }
+  if (!file.empty()) {
+    const int output = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(output, STDOUT_FILENO);
+    ::close(output);
+  }
+}
+
+// `text` as the terminal's output takes it: a carriage return before each
+// line feed.
+std::string asTheTerminalOutputs(std::string_view text) {
+  std::string sent;
+  for (const char c : text) {
+    if (c == '\n') sent += '\r';
+    sent += c;
+  }
+  return sent;
+}
+
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
@@ -71,19 +98,35 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 
   idleKnown_ = !windowsBuild() && processStatesKnown();
+  if (options.outputPiped) openPipe();
+  if (options.goneBeforeStart) hangUp();
 
   pid_ = ::fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
     becomeSessionOn(slave_, options.controlling);
     if (options.nonBlocking)
       ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    if (options.inputWriteOnly) ::dup2(::open(::ttyname(STDOUT_FILENO), O_WRONLY), STDIN_FILENO);
-    if (options.outputFull) ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-    exec(command, ChildSetup{options.ignoreHangup, false,
-                             options.type ? options.type->c_str() : nullptr, !options.type});
+    reopenStandard(options.inputMode, options.outputFile);
+    if (pipeWriter_ >= 0) ::dup2(pipeWriter_, STDOUT_FILENO);
+    ChildSetup setup{options.ignoreHangup, false, options.type ? options.type->c_str() : nullptr,
+                     !options.type};
+    setup.openFiles = options.openFiles;
+    exec(command, setup);
   }
+}
+
+void PseudoTerminal::openPipe() {
+  int ends[2];
+  if (::pipe(ends) != 0) fail("pipe");
+  for (const int fd : ends) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+  ::fcntl(ends[1], F_SETPIPE_SZ, 4096);  // the least room, for the least filler; where it may
+#endif
+  pipe_ = ends[0];
+  pipeWriter_ = ends[1];
 }
 
 PseudoTerminal::~PseudoTerminal() {
@@ -99,24 +142,76 @@ PseudoTerminal::~PseudoTerminal() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
-  if (master_ >= 0) ::close(master_);
-  if (slave_ >= 0) ::close(slave_);
+  for (const int fd : {master_, slave_, pipe_, pipeWriter_}) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 void PseudoTerminal::type(std::string_view keys) const { writeAll(master_, keys); }
 
 bool PseudoTerminal::pump(std::chrono::milliseconds timeout) {
-  if (master_ < 0) return false;
-  pollfd ready{master_, POLLIN, 0};
-  if (::poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  const int piped = held_ ? -1 : pipe_;
+  if (master_ < 0 && piped < 0) return false;
+  pollfd ready[] = {{master_, POLLIN, 0}, {piped, POLLIN, 0}};
+  if (::poll(ready, 2, static_cast<int>(timeout.count())) <= 0) return false;
   char bytes[4096];
-  const ssize_t got = ::read(master_, bytes, sizeof bytes);
-  if (got <= 0) return false;
-  output_.append(bytes, static_cast<std::size_t>(got));
-  emulator_.write(std::string_view(bytes, static_cast<std::size_t>(got)));
+  const ssize_t got = ready[0].revents != 0 ? ::read(master_, bytes, sizeof bytes) : 0;
+  if (got > 0) show(std::string_view(bytes, static_cast<std::size_t>(got)));
+  return showPiped() || got > 0;
+}
+
+bool PseudoTerminal::showPiped() {
+  if (pipe_ < 0 || held_) return false;
+  bool any = false;
+  char bytes[4096];
+  for (ssize_t got = 0; (got = ::read(pipe_, bytes, sizeof bytes)) > 0;) {
+    std::string_view text(bytes, static_cast<std::size_t>(got));
+    const std::size_t dropped = std::min(filler_, text.size());
+    filler_ -= dropped;
+    text.remove_prefix(dropped);
+    show(asTheTerminalOutputs(text));
+    any = true;
+  }
+  return any;
+}
+
+void PseudoTerminal::show(std::string_view bytes) {
+  output_.append(bytes);
+  emulator_.write(bytes);
   // The terminal answers what it was asked, as soon as it shows it.
   if (const std::string answers = emulator_.answers(); !answers.empty()) writeAll(master_, answers);
   lastOutput_ = Clock::now();
+}
+
+bool PseudoTerminal::holdOutput() {
+  showPiped();
+  // A description of its own, non-blocking, so that filling stops where the
+  // pipe is full; the command's own description stays as it was.
+  const std::string writer = "/proc/self/fd/" + std::to_string(pipeWriter_);
+  const int fill = ::open(writer.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fill < 0) return false;
+  held_ = true;
+  // Pages while they fit, then bytes, to the last one that fits.
+  const std::string page(4096, '\0');
+  for (const std::size_t size : {page.size(), std::size_t{1}}) {
+    for (ssize_t put = 0; (put = ::write(fill, page.data(), size)) > 0;) {
+      filler_ += static_cast<std::size_t>(put);
+    }
+  }
+  ::close(fill);
+  return true;
+}
+
+bool PseudoTerminal::releaseOutput() {
+  held_ = false;
+  const auto deadline = Clock::now() + patience;
+  watchFromNow();
+  while (!idleFor(50ms)) {
+    if (Clock::now() >= deadline || ended()) return false;
+    pollfd ready{pipe_, POLLIN, 0};
+    ::poll(&ready, 1, 10);
+    showPiped();
+  }
   return true;
 }
 
@@ -231,7 +326,7 @@ std::optional<int> PseudoTerminal::waitForExit(std::chrono::milliseconds timeout
 }
 
 void PseudoTerminal::hangUp() {
-  ::close(master_);
+  if (master_ >= 0) ::close(master_);
   master_ = -1;
 }
 

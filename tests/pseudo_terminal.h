@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -23,11 +24,20 @@ using namespace std::chrono_literals;
 class PseudoTerminal {
  public:
   struct Options {
-    bool ignoreHangup = false;    // start with SIGHUP ignored, as nohup does
-    bool nonBlocking = false;     // the terminal's file description left O_NONBLOCK
-    bool inputWriteOnly = false;  // standard input opened write-only on the terminal
-    bool outputFull = false;      // standard output to /dev/full, standard error on the terminal
-    bool controlling = true;      // the terminal is the session's controlling terminal
+    bool ignoreHangup = false;  // start with SIGHUP ignored, as nohup does
+    bool nonBlocking = false;   // the terminal's file description left O_NONBLOCK
+    // How standard input is opened on the terminal: O_WRONLY, or O_RDONLY
+    // as `< /dev/tty` opens it.
+    int inputMode = O_RDWR;
+    // A file that standard output is sent to, emptied first (/dev/full
+    // fails every write); standard error stays on the terminal.
+    std::string outputFile{};
+    // Standard output into a pipe that the test reads and shows on the
+    // terminal, as `| cat` does (holdOutput, releaseOutput).
+    bool outputPiped = false;
+    bool controlling = true;       // the terminal is the session's controlling terminal
+    bool goneBeforeStart = false;  // the terminal has gone (hung up) before the command starts
+    int openFiles = 0;             // the descriptors the command may have (RLIMIT_NOFILE), 0 any
     std::optional<std::string> type = "xterm";  // TERM; unset when none
     int rows = 24;
     int columns = 80;
@@ -91,9 +101,29 @@ class PseudoTerminal {
   // the terminal gets SIGWINCH.
   void resize(int rows, int columns);
 
+  // With outputPiped: the pipe's reader falls behind, as a `| tee` that
+  // has not run yet does. The pipe is filled up, and nothing more is read
+  // from it, so that the command's next write there waits. False where
+  // the pipe cannot be filled here.
+  bool holdOutput();
+  // The reader catches up: what the pipe holds is shown, and what the
+  // command writes there meanwhile, until it waits again, before anything
+  // more that it writes to the terminal itself. False where it did not
+  // come to wait within patience.
+  bool releaseOutput();
+
  private:
   void start(const std::vector<std::string>& command, const Options& options);
+  // Makes the pipe of outputPiped.
+  void openPipe();
+  // Renders what arrives within `timeout`; whether anything did. What the
+  // pipe holds comes after what the terminal gave meanwhile, as a reader
+  // of the pipe that runs after the command shows it.
   bool pump(std::chrono::milliseconds timeout);
+  // Renders what the pipe holds, unless it is held; whether it held any.
+  bool showPiped();
+  // Renders `bytes` as the terminal's output.
+  void show(std::string_view bytes);
   // Whether, for `quiet` up to now, the terminal has had no output and no
   // process of its session has run, each of them asleep in a wait,
   // stopped or dead: nothing will happen there until the test acts. Asks
@@ -106,11 +136,15 @@ class PseudoTerminal {
   // Whether the command has ended; reaps it the first time.
   bool ended();
 
-  int master_ = -1;               // the terminal's side the test reads and types on
-  int slave_ = -1;                // the command's side, kept open for its modes and size
-  pid_t pid_ = -1;                // the command, leader of the terminal's session
-  std::optional<int> status_;     // its wait status, once it has ended
-  termios initial_{};             // the modes the terminal started with
+  int master_ = -1;         // the terminal's side the test reads and types on
+  int slave_ = -1;          // the command's side, kept open for its modes and size
+  int pipe_ = -1;           // with outputPiped, the pipe's end that the test reads
+  int pipeWriter_ = -1;     // ... and the command's end, kept to fill the pipe
+  bool held_ = false;       // the pipe is not read (holdOutput)
+  std::size_t filler_ = 0;  // bytes that filled the pipe, still to be read and dropped
+  pid_t pid_ = -1;          // the command, leader of the terminal's session
+  std::optional<int> status_;  // its wait status, once it has ended
+  termios initial_{};          // the modes the terminal started with
   emulation::Emulator emulator_;  // what the terminal shows of the output
   std::string output_;            // all the command has written
   // Whether idleFor can tell: /proc is there, and the command is no

@@ -156,4 +156,14 @@ TEST_F(NoHangupSignal, HangUpSignalWhileTheTerminalStaysIsIgnored) {
   EXPECT_TRUE(sameModes(term_.modes(), term_.initialModes()));
 }
 
+// A terminal that has gone before the program starts: nobody will type or
+// see anything, and the program ends at once with status 0.
+TEST(GoneBeforeStart, EndsWithZero) {
+  SKIP_ON_WINDOWS("POSIX hang-up");
+  PseudoTerminal::Options options;
+  options.goneBeforeStart = true;
+  PseudoTerminal term(programCommand(), options);
+  EXPECT_TRUE(exitsWith(term, 0));
+}
+
 }  // namespace

@@ -221,8 +221,8 @@ TEST_P(FailingBesideATerminal, EndsWithTheLineAndStatusOne) {
   SKIP_ON_WINDOWS("POSIX descriptors");
   const TerminalFailureCase& c = GetParam();
   PseudoTerminal::Options options;
-  options.inputWriteOnly = c.inputWriteOnly;
-  options.outputFull = c.outputFull;
+  if (c.inputWriteOnly) options.inputMode = O_WRONLY;
+  if (c.outputFull) options.outputFile = "/dev/full";
   PseudoTerminal term(programCommand(), options);
   EXPECT_TRUE(exitsWith(term, 1));
   EXPECT_NE(term.output().find(std::string(c.error) + "\r\n"), std::string::npos)
