@@ -136,15 +136,15 @@ class PseudoTerminal {
   // Whether the command has ended; reaps it the first time.
   bool ended();
 
-  int master_ = -1;         // the terminal's side the test reads and types on
-  int slave_ = -1;          // the command's side, kept open for its modes and size
-  int pipe_ = -1;           // with outputPiped, the pipe's end that the test reads
-  int pipeWriter_ = -1;     // ... and the command's end, kept to fill the pipe
-  bool held_ = false;       // the pipe is not read (holdOutput)
-  std::size_t filler_ = 0;  // bytes that filled the pipe, still to be read and dropped
-  pid_t pid_ = -1;          // the command, leader of the terminal's session
-  std::optional<int> status_;  // its wait status, once it has ended
-  termios initial_{};          // the modes the terminal started with
+  int master_ = -1;               // the terminal's side the test reads and types on
+  int slave_ = -1;                // the command's side, kept open for its modes and size
+  int pipe_ = -1;                 // with outputPiped, the pipe's end that the test reads
+  int pipeWriter_ = -1;           // ... and the command's end, kept to fill the pipe
+  bool held_ = false;             // the pipe is not read (holdOutput)
+  std::size_t filler_ = 0;        // bytes that filled the pipe, still to be read and dropped
+  pid_t pid_ = -1;                // the command, leader of the terminal's session
+  std::optional<int> status_;     // its wait status, once it has ended
+  termios initial_{};             // the modes the terminal started with
   emulation::Emulator emulator_;  // what the terminal shows of the output
   std::string output_;            // all the command has written
   // Whether idleFor can tell: /proc is there, and the command is no
