@@ -12,7 +12,9 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <string_view>
 
 namespace console {
@@ -21,10 +23,9 @@ namespace {
 // Whether the character set named `codeset` is UTF-8, or the C locale's
 // ASCII.
 bool readAsUtf8(const char* codeset) {
-  for (const char* name : {"UTF-8", "utf8", "UTF8", "ANSI_X3.4-1968", "US-ASCII", "ASCII"}) {
-    if (strcasecmp(codeset, name) == 0) return true;
-  }
-  return false;
+  const auto names = {"UTF-8", "utf8", "UTF8", "ANSI_X3.4-1968", "US-ASCII", "ASCII"};
+  return std::any_of(names.begin(), names.end(),
+                     [codeset](const char* name) { return strcasecmp(codeset, name) == 0; });
 }
 
 // Holds `locale` as this thread's for its lifetime.

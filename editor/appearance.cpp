@@ -205,8 +205,8 @@ void Appearance::append(std::string_view unit, int columns, std::string& out) {
     }
     return;
   }
-  const bool ask = asking_ && toAsk(unit);
-  if (ask) {
+  const bool asked = asking_ && toAsk(unit);
+  if (asked) {
     const Measure measured = measure(unit);
     if (measured.other) {
       probes_.asked(unit);
@@ -224,7 +224,7 @@ void Appearance::append(std::string_view unit, int columns, std::string& out) {
       out += character;
     }
   });
-  if (ask) out += WidthProbes::request;
+  if (asked) out += WidthProbes::request;
 }
 
 }  // namespace console

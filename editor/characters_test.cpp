@@ -32,19 +32,23 @@ class Clusters : public testing::TestWithParam<ClusterCase> {};
 // own.
 TEST_P(Clusters, AreErasedAndPassedWhole) {
   const ClusterCase& c = GetParam();
+  const std::string twice = "1" + c.cluster + c.cluster;
+  const std::string once = "1" + c.cluster;
+  const std::string around = "1" + c.cluster + "2" + left + left + "3" + right + "4";
+  const std::string passedOver = "13" + c.cluster + "42";
   for (const int width : {80, 30}) {
     Editing erased({}, width);
-    erased.press("1" + c.cluster + c.cluster);
+    erased.press(twice);
     erased.press(backspace);
-    EXPECT_EQ(erased.editor.line(), "1" + c.cluster) << width;
+    EXPECT_EQ(erased.editor.line(), once) << width;
     erased.press(backspace);
     EXPECT_EQ(erased.editor.line(), "1") << width;
     EXPECT_EQ(erased.terminal.rowsShown().back().substr(width == 80 ? leadRow.size() : 4), "1")
         << width << testing::PrintToString(erased.bytes);
 
     Editing passed({}, width);
-    passed.press("1" + c.cluster + "2" + left + left + "3" + right + "4");
-    EXPECT_EQ(passed.editor.line(), "13" + c.cluster + "42") << width;
+    passed.press(around);
+    EXPECT_EQ(passed.editor.line(), passedOver) << width;
   }
   Editing drawn;
   drawn.press("1" + c.cluster + home + right + right);

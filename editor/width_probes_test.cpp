@@ -76,8 +76,8 @@ TEST(WidthProbes, AskNoMoreOnceNoAnswerCame) {
 }
 
 TEST(WidthProbes, TakeOnlyWellFormedReports) {
-  for (const std::string key :
-       {"\x1b[1;2R", "\x1b[;5R", "\x1b[1;R", "\x1b[12R", "\x1b[1;2;3R", "\x1b[1;123456R"}) {
+  for (const std::string key : {"\x1b[1;2R", "\x1b[;12R", "\x1b[x;12R", "\x1b[12;R", "\x1b[12R",
+                                "\x1b[1;2;3R", "\x1b[1;123456R"}) {
     WidthProbes probes(true);
     probes.asked(flag);
     const bool wellFormed = key == "\x1b[1;2R";

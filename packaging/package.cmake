@@ -21,6 +21,10 @@ if(WIN32)
           DESTINATION .)
 else()
   install(TARGETS quadrato RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The Unicode version of the line editor's tables, as the manual names it.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/editor/unicode_tables.cpp unicode_line
+       REGEX "unicodeVersion = ")
+  string(REGEX REPLACE ".*\"([0-9.]+)\".*" "\\1" UNICODE_VERSION "${unicode_line}")
   foreach(language IN ITEMS en it)
     if(language STREQUAL "en")
       set(source quadrato.1.in)

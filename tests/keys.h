@@ -36,7 +36,8 @@ inline const std::string ctrlEnd = "\x1b[1;5F";
 // Ctrl with `letter` (or @ [ \ ] ^ _): its code less 0x40, as a terminal
 // sends it; ctrl('u') is 0x15.
 inline std::string ctrl(char letter) {
-  return std::string(1, static_cast<char>(static_cast<unsigned char>(letter) & 0x1fU));
+  std::string key(1, static_cast<char>(static_cast<unsigned char>(letter) & 0x1fU));
+  return key;  // braces would make it two characters
 }
 
 // Alt with `key`: an Escape before it, as terminals send it.

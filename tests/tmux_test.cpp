@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "on_terminal.h"
@@ -28,23 +29,23 @@ class Tmux {
  public:
   explicit Tmux(int width)
       : socket_("quadrato-test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions)) {
-    tmux({"new-session", "-d", "-x", std::to_string(width), "-y", "24",
-          "exec " + programCommandLine()});
+    run({"new-session", "-d", "-x", std::to_string(width), "-y", "24",
+         "exec " + programCommandLine()});
   }
-  ~Tmux() { tmux({"kill-server"}); }
+  ~Tmux() { run({"kill-server"}); }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
   Tmux(Tmux&&) = delete;
   Tmux& operator=(Tmux&&) = delete;
 
   // Types `text` as it stands, or the keys tmux names ("Left", "BSpace").
-  void type(const std::string& text) { tmux({"send-keys", "-t", "0", "-l", text}); }
-  void press(const std::string& key) { tmux({"send-keys", "-t", "0", key}); }
+  void type(const std::string& text) { run({"send-keys", "-t", "0", "-l", text}); }
+  void press(const std::string& key) { run({"send-keys", "-t", "0", key}); }
 
   // The window's rows, as tmux shows them.
   [[nodiscard]] std::vector<std::string> rows() const {
     std::vector<std::string> lines;
-    std::string text = tmux({"capture-pane", "-p", "-t", "0"});
+    std::string text = ask({"capture-pane", "-p", "-t", "0"});
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t end = text.find('\n', at);
       lines.push_back(text.substr(at, end - at));
@@ -55,7 +56,7 @@ class Tmux {
 
   // The cursor's column, counted from 1.
   [[nodiscard]] int column() const {
-    return std::stoi(tmux({"display", "-p", "-t", "0", "#{cursor_x}"})) + 1;
+    return std::stoi(ask({"display", "-p", "-t", "0", "#{cursor_x}"})) + 1;
   }
 
   // Waits until `done` holds, or gives up after patience.
@@ -69,7 +70,7 @@ class Tmux {
 
   // Waits until the window shows the same for a moment: the program has
   // drawn what it was sent, and the terminal has answered what it asked.
-  bool waitStill() const {
+  [[nodiscard]] bool waitStill() const {
     std::vector<std::string> before = rows();
     int column = this->column();
     for (int still = 0, tries = 0; tries < 500; ++tries) {
@@ -86,12 +87,14 @@ class Tmux {
 
  private:
   // Runs tmux on the test's socket, with no configuration, in a UTF-8
-  // locale; its output.
-  std::string tmux(std::vector<std::string> arguments) const {
+  // locale; what it printed.
+  [[nodiscard]] std::string ask(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(),
                      {"/usr/bin/env", "LC_ALL=C.UTF-8", "tmux", "-L", socket_, "-f", "/dev/null"});
     return runPiped(arguments, "").output;
   }
+  // The same, for what it does.
+  void run(std::vector<std::string> arguments) const { (void)ask(std::move(arguments)); }
 
   static inline int sessions = 0;  // started by this test program
   std::string socket_;             // the server's, of this session alone
@@ -107,7 +110,8 @@ class InTmux : public testing::TestWithParam<std::tuple<ClusterCase, int>> {};
 TEST_P(InTmux, ClusterIsErasedAndPassedWhole) {
   SKIP_ON_WINDOWS("the Windows console edits its own line");
   if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "no tmux here";
-  const auto& [c, width] = GetParam();
+  const ClusterCase& c = std::get<0>(GetParam());
+  const int width = std::get<1>(GetParam());
   Tmux tmux(width);
   ASSERT_TRUE(tmux.waitUntil([&] {
     const std::vector<std::string> rows = tmux.rows();
@@ -130,7 +134,7 @@ TEST_P(InTmux, ClusterIsErasedAndPassedWhole) {
   ASSERT_TRUE(tmux.waitStill());
   EXPECT_EQ(tmux.column(), lineStart + 1);
   const std::vector<std::string> rows = tmux.rows();
-  const std::string row = rows.at(width == 80 ? promptRow - 1 : promptRow + 3);
+  const std::string& row = rows.at(width == 80 ? promptRow - 1 : promptRow + 3);
   EXPECT_EQ(row.substr(static_cast<std::size_t>(lineStart - 1)), "12") << "no stray cell: " << row;
 }
 
