@@ -23,7 +23,9 @@ ratios: processor time (user and system) from the
 session's rusage, less that of a session that only starts, takes what
 comes before the workload and ends; wall time of the workload; the bytes
 written to the terminal during it; and, in sessions of their own so that
-counting weighs on no timing, its system calls (perf or strace)."""
+counting weighs on no timing, its system calls (perf or strace). The
+terminal answers the program's cursor position reports, as terminals do
+(pseudo_terminal.py)."""
 
 import os
 import random
@@ -33,7 +35,7 @@ import subprocess
 import time
 import unicodedata
 
-from pseudo_terminal import Terminal, erase_key
+from pseudo_terminal import REQUEST, Terminal, erase_key
 from screen import Screen
 
 RUNS = 5
@@ -224,6 +226,13 @@ class Row:
     def calls_a_key(self, name):
         return self.calls[name] / self.workload.key_count()
 
+    def answers(self, name):
+        """How often the terminal answered what the program asked it, in
+        `name`'s first session: the answers to the two requests around a
+        cluster come in one read."""
+        figures = self.sessions[name][0]
+        return sum(shown.count(REQUEST) for shown in figures.per_key) // 2
+
 
 def measure(pair, work):
     """Every workload at every width with both kinds of characters, RUNS
@@ -316,13 +325,18 @@ def moves(row, name):
 
 def moving_targets(row, name, report):
     """A ← within the row at most 4 bytes, a scroll or a jump at most a
-    row's bytes, 20 a key on average; readline's (rl) beside."""
+    row's bytes and the two moves that put the cursor in it (to the row's
+    start, and back from its end to where the scroll leaves the cursor,
+    CSI n D or CSI n C each: a row written whole can take no fewer), 20 a
+    key on average; readline's (rl) beside."""
     (within, others), (peer_within, peer_others) = moves(row, "quadrato"), moves(row, "readline")
     most = max(within, default=0)
     report(f"{name}: a ← within the row, bytes",
            f"<= {most} ({len(within)} keys), rl {max(peer_within, default=0)}", "<= 4",
            most <= 4)
-    most, full_row = max(others), row_bytes(line_of(CHARACTERS[row.characters]), row.columns)
+    moves_bytes = 2 * len(f"\x1b[{row.columns}C")
+    most = max(others)
+    full_row = row_bytes(line_of(CHARACTERS[row.characters]), row.columns) + moves_bytes
     report(f"{name}: a scroll or a jump, bytes",
            f"<= {most} ({len(others)} keys), rl {max(peer_others)}", f"<= {full_row}",
            most <= full_row)
@@ -343,7 +357,11 @@ def targets(rows, report):
             report(f"{name}: wall / readline's", f"{wall:.2f}", "<= 1", wall <= 1)
             report(f"{name}: system calls", f"{calls:.0f}", "<= 50", calls <= 50)
         else:
-            report(f"{name}: system calls a key", f"{calls:.2f}", "<= 3", calls <= 3)
+            # An answer is no key: its wait, its read and the row drawn by it.
+            answers = row.answers("quadrato")
+            most = 3 + 3 * answers / row.workload.key_count()
+            report(f"{name}: system calls a key", f"{calls:.3f} ({answers} answers)",
+                   f"<= {most:.3f}", calls <= most)
         if kind == "moving":
             moving_targets(row, name, report)
         else:

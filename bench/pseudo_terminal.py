@@ -19,9 +19,13 @@ import struct
 import termios
 import time
 
+from screen import Screen
+
 # How long an idle that ends a paste or a start-up must last: a paste
 # longer than the terminal's input buffer reaches the reader in pieces,
 # the next once the one before it has been read.
+# What asks a terminal where its cursor stands.
+REQUEST = b"\x1b[6n"
 CONFIRM = 0.005
 # How long a command may take to come to rest, on a loaded machine.
 PATIENCE = 30.0
@@ -48,7 +52,9 @@ class Terminal:
     """`command` on a pseudo-terminal of `rows` by `columns`, TERM=xterm,
     in a UTF-8 locale, with `env` added to the environment. Where the
     command runs another (strace, perf), `reader` names that one, whose
-    child that runs it reads the keys."""
+    child that runs it reads the keys. Like a terminal, it answers a
+    cursor position report (ESC [ 6 n) with where the cursor stands on its
+    screen (libvterm's), as soon as it reads the request."""
 
     def __init__(self, command, rows, columns, env=None, reader=None):
         self.master, self.slave = os.openpty()
@@ -64,6 +70,8 @@ class Terminal:
         self.schedstat = os.open(f"/proc/{self.reader}/schedstat", os.O_RDONLY)
         self.output = bytearray()  # all that the command wrote
         self.runs = 0  # the reader's count of runs when last seen idle
+        self.screen = Screen(rows, columns)  # what the output shows, for the answers
+        self.shown = 0  # the bytes of output that the screen has taken
 
     def _child_running(self, program):
         """The command's child once it runs `program` (strace starts
@@ -94,8 +102,28 @@ class Terminal:
             except (BlockingIOError, OSError):  # nothing more, or the command has gone
                 return True
             self.output += got
+            self._answer()
             if len(got) < 65536:
                 return True
+
+    def _answer(self):
+        """Shows the screen what came, answering each request in it."""
+        while True:
+            request = self.output.find(REQUEST, self.shown)
+            if request < 0:
+                # A request cut short at the end waits for its rest.
+                end = len(self.output)
+                for keep in range(len(REQUEST) - 1, 0, -1):
+                    if self.output.endswith(REQUEST[:keep]):
+                        end -= keep
+                        break
+                self.screen.write(bytes(self.output[self.shown:end]))
+                self.shown = end
+                return
+            self.screen.write(bytes(self.output[self.shown:request + len(REQUEST)]))
+            self.shown = request + len(REQUEST)
+            row, column = self.screen.cursor()
+            os.write(self.master, f"\x1b[{row + 1};{column + 1}R".encode())
 
     def _runs(self):
         return int(os.pread(self.schedstat, 256, 0).split()[2])

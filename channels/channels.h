@@ -56,11 +56,19 @@ class Channels : public Source, public Sink {
   // the end of input.
   std::ptrdiff_t read(char* /*bytes*/, std::size_t /*count*/) override { return 0; }
 
-  // On a keyboard, the next key typed, one byte at a time, so that what is
-  // typed after the program's last key stays for whoever reads next; an
-  // event that comes first is given first. Waits at most `timeout` when
-  // one is given.
+  // On a keyboard, the next key typed, a byte at a time; an event that
+  // comes first is given first. Waits at most `timeout` when one is given.
+  // Bytes are read one a read, so that what is typed after the program's
+  // last key stays for whoever reads next, but in bursts (readInBursts),
+  // where each read takes every byte waiting.
   virtual Typed next(std::optional<std::chrono::milliseconds> /*timeout*/) { return {}; }
+
+  // Whether next reads every byte waiting at once, as it does during an
+  // entry, whose bytes the program takes all: a paste is then a few reads.
+  virtual void readInBursts(bool /*bursts*/) {}
+  // Whether bytes typed are waiting, read already: next gives the next at
+  // once, with no system call.
+  [[nodiscard]] virtual bool hasTyped() const { return false; }
 
   // On a keyboard whose lines the program edits: the keys that edit them
   // and how they are echoed, as the terminal was found.

@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -257,8 +259,15 @@ class PosixChannels final : public Channels {
   ~PosixChannels() override {
     if (posix.input) {
       signals::hold(true);
+      const int lost = giveBackTyped();  // before the echo comes back, as if never read
       giveBack();
       signals::restore();
+      if (lost != 0) {
+        // Never silent, though the session itself went well.
+        const ChannelFailure failure("the keys typed after the last, for whoever reads next",
+                                     std::error_code(lost, std::generic_category()));
+        std::cerr << "quadrato: " << failure.describe() << '\n';
+      }
     }
     if (posix.echoOpened) ::close(posix.echo);
     posix.echo = -1;
@@ -290,6 +299,8 @@ class PosixChannels final : public Channels {
       errno = unreadable_;
       fail("standard input");
     }
+    // What a burst left comes first: it was typed before any event now.
+    if (typedAt_ < typedEnd_) return {Typed::Kind::key, typed_[typedAt_++]};
     std::optional<Clock::time_point> deadline;
     if (timeout) deadline = Clock::now() + *timeout;
     for (;;) {
@@ -305,13 +316,20 @@ class PosixChannels final : public Channels {
       const Ready ready = awaitInput(deadline);
       if (ready == Ready::timedOut) return {Typed::Kind::timedOut};
       if (ready == Ready::event) continue;
-      char byte = 0;
-      const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-      if (got == 1) return {Typed::Kind::key, byte};
+      const ssize_t got = ::read(STDIN_FILENO, typed_.data(), bursts_ ? typed_.size() : 1);
+      if (got > 0) {
+        typedAt_ = 1;
+        typedEnd_ = static_cast<std::size_t>(got);
+        return {Typed::Kind::key, typed_[0]};
+      }
       if (got == 0 || errno == EIO) return {Typed::Kind::endOfInput};  // the terminal has gone
       if (errno != EINTR && !notReady()) fail("standard input");
     }
   }
+
+  void readInBursts(bool bursts) override { bursts_ = bursts; }
+
+  [[nodiscard]] bool hasTyped() const override { return typedAt_ < typedEnd_; }
 
   [[nodiscard]] LineSettings lineSettings() const override {
     const auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
@@ -376,7 +394,27 @@ class PosixChannels final : public Channels {
     return true;
   }
 
+  // What a burst read took beyond the program's last key goes back into the
+  // terminal's input, for whoever reads next (the shell), where the system
+  // lets a program do that (TIOCSTI). Returns 0, or why it could not.
+  int giveBackTyped() {
+#ifdef TIOCSTI
+    while (typedAt_ < typedEnd_ && ::ioctl(STDIN_FILENO, TIOCSTI, &typed_[typedAt_]) == 0) {
+      ++typedAt_;
+    }
+    return typedAt_ == typedEnd_ ? 0 : errno;
+#else
+    return typedAt_ == typedEnd_ ? 0 : ENOTSUP;
+#endif
+  }
+
   int unreadable_ = 0;  // why standard input, a terminal, cannot be read
+  // The bytes the last read took; those from typedAt_ to typedEnd_ are not
+  // given yet.
+  std::array<char, 4096> typed_{};
+  std::size_t typedAt_ = 0;
+  std::size_t typedEnd_ = 0;
+  bool bursts_ = false;  // a read takes every byte waiting, not one
   // The terminal's character set, where the locale's is not UTF-8.
   std::unique_ptr<Charset> charset_ = localeCharset();
   InputEcho inputEcho_;

@@ -22,6 +22,20 @@ constexpr std::chrono::milliseconds sequenceGap{100};
 // terminal answers at once, a remote one within a round trip.
 constexpr std::chrono::milliseconds answerGap{500};
 
+// Bytes read from the keyboard in bursts while it lives: an entry's, whose
+// bytes the program takes all, where the menu's read leaves what follows
+// its key for whoever reads next.
+class Bursts {
+ public:
+  explicit Bursts(Channels& channels) : channels_(channels) { channels_.readInBursts(true); }
+  ~Bursts() { channels_.readInBursts(false); }
+  Bursts(const Bursts&) = delete;
+  Bursts& operator=(const Bursts&) = delete;
+
+ private:
+  Channels& channels_;  // the keyboard's
+};
+
 // The time from now to `due`, in whole milliseconds, none below zero.
 std::chrono::milliseconds until(Clock::time_point due) {
   return std::max(std::chrono::milliseconds::zero(),
@@ -48,14 +62,18 @@ Console::Console(Channels& channels)
 Console::~Console() { consoleExists = false; }
 
 Channels::Typed Console::nextTyped(bool keyGoesOn) {
+  // What was read already comes at once; the screen is written once it
+  // ends, as readline's redisplay waits for the input pending.
+  if (channels_.hasTyped()) return channels_.next(std::nullopt);
   const std::optional<Clock::time_point> keyDue =
       keyGoesOn ? std::optional(Clock::now() + sequenceGap) : std::nullopt;
   for (;;) {
-    if (entering_ && !keyGoesOn) {
-      // Nothing more is typed for now: the editor may ask the terminal.
-      typedShown_.clear();
-      editor_.settle(typedShown_);
-      showTyped(typedShown_);
+    if (entering_) {
+      // Nothing more is typed for now: the row shows all taken, and where
+      // no key goes on, the editor may ask the terminal.
+      editor_.show(typedShown_);
+      if (!keyGoesOn) editor_.settle(typedShown_);
+      showTyped();
     }
     std::cout.flush();
     if (channels_.gone()) return {Channels::Typed::Kind::endOfInput};
@@ -75,9 +93,8 @@ Channels::Typed Console::nextTyped(bool keyGoesOn) {
           break;
         }
         // A row that the terminal may have wrapped again is drawn anew with all before it.
-        typedShown_.clear();
         if (editor_.resize(channels_.width(), typedShown_)) {
-          showTyped(typedShown_);
+          showTyped();
         } else {
           showEntryAgain();
         }
@@ -102,9 +119,12 @@ Console::Wait Console::nextWait(std::optional<Clock::time_point> keyDue) {
   if (left.count() == 0) {
     // No answer will come: the row is drawn by Unicode's widths alone.
     answersDue_.reset();
-    typedShown_.clear();
     editor_.answersTimedOut(typedShown_);
-    if (entering_) showTyped(typedShown_);
+    if (entering_) {
+      showTyped();
+    } else {
+      typedShown_.clear();
+    }
     return forKey;
   }
   if (forKey.time && *forKey.time <= left) return forKey;
@@ -159,35 +179,37 @@ bool Console::enterTyped(double& value) {
 }
 
 bool Console::editLine(bool onItsOwnRow) {
-  typedShown_.clear();
+  const Bursts bursts(channels_);
   editor_.begin(onItsOwnRow ? std::string_view() : promptRow(), channels_.width(), typedShown_);
-  showTyped(typedShown_);
+  showTyped();
   for (;;) {
     const Channels::Typed typed = nextTyped(editor_.inSequence());
-    typedShown_.clear();
     switch (typed.kind) {
       case Channels::Typed::Kind::key:
         switch (editor_.take(typed.key, typedShown_)) {
           case LineEditor::Outcome::editing:
-            showTyped(typedShown_);
-            continue;
+            continue;  // shown once input stops
           case LineEditor::Outcome::done:
-            showTyped(typedShown_);
+            showTyped();
             typedLine_.give(editor_.line(), true);
             return true;
           case LineEditor::Outcome::endOfInput:
+            editor_.show(typedShown_);
+            showTyped();
             return false;
           case LineEditor::Outcome::showAgain:
+            showTyped();
             showEntryAgain();
             continue;
         }
         break;
       case Channels::Typed::Kind::timedOut:
         editor_.sequenceTimedOut(typedShown_);
-        showTyped(typedShown_);
         break;
       default:
         // Input ends: what was typed of the line is the last of it.
+        editor_.show(typedShown_);
+        showTyped();
         typedLine_.give(editor_.line(), false);
         return !editor_.line().empty();
     }
@@ -201,22 +223,23 @@ std::string_view Console::promptRow() const {
 void Console::showEntryAgain() {
   showPage();
   write(prompt_);
-  typedShown_.clear();
   editor_.drawAgain(promptRow(), channels_.width(), typedShown_);
-  showTyped(typedShown_);
+  showTyped();
 }
 
-void Console::showTyped(const std::string& text) {
+void Console::showTyped() {
+  const std::string& text = typedShown_;
   if (echoSink_ == nullptr) {
     write(text);
-    return;
+  } else {
+    // What it is drawn after (the page, the prompt) goes the other way, and
+    // is written first.
+    if (!text.empty()) out_.pubsync();
+    for (std::size_t done = 0; done < text.size();) {
+      done += static_cast<std::size_t>(echoSink_->write(text.data() + done, text.size() - done));
+    }
   }
-  // What it is drawn after (the page, the prompt) goes the other way, and
-  // is written first.
-  if (!text.empty()) out_.pubsync();
-  for (std::size_t done = 0; done < text.size();) {
-    done += static_cast<std::size_t>(echoSink_->write(text.data() + done, text.size() - done));
-  }
+  typedShown_.clear();
 }
 
 }  // namespace console

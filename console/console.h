@@ -124,9 +124,10 @@ class Console {
   [[nodiscard]] std::string_view promptRow() const;
   // The page, the prompt and the line being typed, drawn again.
   void showEntryAgain();
-  // Shows what the editor gave to show: on standard output, or where
-  // the terminal echoes when standard output is not the terminal.
-  void showTyped(const std::string& text);
+  // Shows what the editor gave to show, typedShown_, which it empties: on
+  // standard output, or where the terminal echoes when standard output is
+  // not the terminal.
+  void showTyped();
 
   Channels& channels_;             // standard input and output
   const Channels::Input input_;    // how standard input is read
@@ -140,7 +141,7 @@ class Console {
   bool entering_ = false;          // an entry is being read
   LineEditor editor_;              // the entries' lines, as they are typed
   Sink* const echoSink_;           // where what is typed is shown, when not standard output
-  std::string typedShown_;         // what the editor last gave to show
+  std::string typedShown_;         // what the editor gave to show, not shown yet
   // The menu's keys, whole from the bytes typed: a key of several bytes is
   // one key, which is never "i" or "e".
   KeyReader menuKeys_;

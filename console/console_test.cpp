@@ -201,25 +201,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {Step::typed("i\x04"
                                  "e")},
                     zeroPage + prompt + zeroPage},
-        SessionCase{"ResumeDrawsTheLineAgainAndKeepsWhatIsTypedAfter",
-                    {Step::typed("i1"), resumed, Step::typed("5\ne")},
-                    zeroPage + prompt + "1" + zeroPage + prompt + promptRow + "1" + "5\n" +
-                        page("15", "225", "60")},
-        SessionCase{"ResizeDuringAnEntryDrawsItsRowAgain",
+        SessionCase{
+            "ResumeDrawsTheLineAgainAndKeepsWhatIsTypedAfter",
+            {Step::typed("i1"), resumed, Step::typed("5\ne")},
+            zeroPage + prompt + "1" + zeroPage + prompt + "1" + "5\n" + page("15", "225", "60")},
+        SessionCase{"ResizeDuringAnEntryKeepsItsRow",
                     {Step::typed("i1"), resized, Step::typed("5\ne")},
-                    zeroPage + prompt + "1" + promptRow + "1" + "5\n" + page("15", "225", "60")},
+                    zeroPage + prompt + "1" + "5\n" + page("15", "225", "60")},
         // Narrower than the prompt's row: the terminal may wrap it again or cut it.
-        SessionCase{"ResizeThatCutsTheRowDrawsTheEntryAgain",
-                    {Step::typed("i1"), Step::resizedTo(30), Step::typed("5\ne")},
-                    zeroPage + prompt + "1" + zeroPage + prompt + "\ro : 1" + "5\n" +
-                        page("15", "225", "60")},
+        SessionCase{
+            "ResizeThatCutsTheRowDrawsTheEntryAgain",
+            {Step::typed("i1"), Step::resizedTo(30), Step::typed("5\ne")},
+            zeroPage + prompt + "1" + zeroPage + prompt + "1" + "5\n" + page("15", "225", "60")},
         SessionCase{"ResumeOrResizeAtTheMenuRedraws",
                     {resumed, resized, Step::typed("e")},
                     zeroPage + zeroPage + zeroPage},
-        SessionCase{"BlankLineLeavesTheEntryOnTheNextRow",
-                    {Step::typed("i \n5"), resumed, Step::typed("\ne")},
-                    zeroPage + prompt + " \n5" + zeroPage + prompt + promptRow + "5" + "\n" +
-                        page("5", "25", "20")},
+        SessionCase{
+            "BlankLineLeavesTheEntryOnTheNextRow",
+            {Step::typed("i \n5"), resumed, Step::typed("\ne")},
+            zeroPage + prompt + " \n5" + zeroPage + prompt + "5" + "\n" + page("5", "25", "20")},
         SessionCase{"LineAfterABlankOneIsEditedOnItsOwnRow",
                     {Step::typed("i \n58\x7f"
                                  "\ne")},
@@ -228,11 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
             "EscapeAloneClearsTheLineAfterAPause",
             {Step::typed("i1\x1b"), pause, Step::typed("2\ne")},
             zeroPage + prompt + "1" + promptRow + " " + promptRow + "2\n" + page("2", "4", "8")},
-        SessionCase{"CtrlLDrawsThePageThePromptAndTheLineAgain",
-                    {Step::typed("i1\x0c"
-                                 "5\ne")},
-                    zeroPage + prompt + "1" + zeroPage + prompt + promptRow + "1" + "5\n" +
-                        page("15", "225", "60")},
+        SessionCase{
+            "CtrlLDrawsThePageThePromptAndTheLineAgain",
+            {Step::typed("i1\x0c"
+                         "5\ne")},
+            zeroPage + prompt + "1" + zeroPage + prompt + "1" + "5\n" + page("15", "225", "60")},
         SessionCase{"PauseElsewhereChangesNothing",
                     {pause, Step::typed("i1"), pause, Step::typed("\ne")},
                     zeroPage + prompt + "1\n" + page("1", "1", "4")},

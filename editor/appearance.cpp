@@ -162,6 +162,35 @@ bool Appearance::showsAsItself(std::string_view unit) const {
   return itself;
 }
 
+bool Appearance::countedTrue(std::string_view unit) const {
+  const Byte c = byteOf(unit[0]);
+  if (c == '\t') return true;
+  if (isControl(c)) return echoControl_;
+  if (isStray(unit) || charset_ != nullptr) return true;
+  const Measure measured = measure(unit);
+  if (measured.other) return probes_.known(unit).has_value();
+  // Where the terminal cannot say, ambiguous characters take one column,
+  // as a terminal in the West gives them; a terminal set to give them two
+  // answers when asked.
+  return measured.ambiguous == 0 || probes_.ambiguous().has_value() || !probes_.asking();
+}
+
+bool Appearance::mayChangeTheCellBefore(std::string_view unit) const {
+  const Byte c = byteOf(unit[0]);
+  if (c == '\t' || isStray(unit)) return false;
+  if (isControl(c)) return !echoControl_;
+  if (c < 0x80) return false;
+  bool may = false;
+  bool first = true;
+  eachCharacter(unit, [&may, &first](std::string_view, char32_t code, bool asCode) {
+    if (first && !asCode) {
+      may = console::columnsOf(code) == 0 || widthVarianceOf(code) == WidthVariance::other;
+    }
+    first = false;
+  });
+  return may;
+}
+
 bool Appearance::toAsk(std::string_view unit) const {
   const Byte c = byteOf(unit[0]);
   if (!probes_.asking() || c < 0x80 || isStray(unit)) return false;

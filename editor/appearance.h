@@ -37,6 +37,18 @@ class Appearance {
   // or character whose width varies.
   [[nodiscard]] bool showsAsItself(std::string_view unit) const;
 
+  // Whether the terminal gives `unit` the columns counted for it, so that
+  // the cursor can be moved over it by counting: not a control character
+  // drawn as itself, nor a cluster whose columns terminals disagree on,
+  // unless the terminal has said (ambiguous characters, unless it may yet
+  // say).
+  [[nodiscard]] bool countedTrue(std::string_view unit) const;
+
+  // Whether what draws `unit` may change the cell before it: a control
+  // character drawn as itself, or a first character that a terminal may
+  // draw in no column, into that cell, as it draws a mark.
+  [[nodiscard]] bool mayChangeTheCellBefore(std::string_view unit) const;
+
   // Appends `text`, characters that show as themselves, in the terminal's
   // set.
   void appendItself(std::string_view text, std::string& out) const;

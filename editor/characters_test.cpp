@@ -36,25 +36,27 @@ TEST_P(Clusters, AreErasedAndPassedWhole) {
   const std::string once = "1" + c.cluster;
   const std::string around = "1" + c.cluster + "2" + left + left + "3" + right + "4";
   const std::string passedOver = "13" + c.cluster + "42";
-  for (const int width : {80, 30}) {
-    Editing erased({}, width);
-    erased.press(twice);
-    erased.press(backspace);
-    EXPECT_EQ(erased.editor.line(), once) << width;
-    erased.press(backspace);
-    EXPECT_EQ(erased.editor.line(), "1") << width;
-    EXPECT_EQ(erased.terminal.rowsShown().back().substr(width == 80 ? leadRow.size() : 4), "1")
-        << width << testing::PrintToString(erased.bytes);
+  onEveryTerminal({}, [&](const LineSettings& settings) {
+    for (const int width : {80, 30}) {
+      Editing erased(settings, width);
+      erased.press(twice);
+      erased.press(backspace);
+      EXPECT_EQ(erased.editor.line(), once) << width;
+      erased.press(backspace);
+      EXPECT_EQ(erased.editor.line(), "1") << width;
+      EXPECT_EQ(erased.terminal.rowsShown().back().substr(width == 80 ? leadRow.size() : 4), "1")
+          << width << testing::PrintToString(erased.bytes);
 
-    Editing passed({}, width);
-    passed.press(around);
-    EXPECT_EQ(passed.editor.line(), passedOver) << width;
-  }
-  Editing drawn;
-  drawn.press("1" + c.cluster + home + right + right);
-  EXPECT_EQ(drawn.afterLead(), "1" + c.cluster);
-  EXPECT_EQ(drawn.terminal.cursor(), afterLeadAt(1 + c.columns)) << "the cursor after it";
-  EXPECT_EQ(drawn.lastColumnWrites, 0);
+      Editing passed(settings, width);
+      passed.press(around);
+      EXPECT_EQ(passed.editor.line(), passedOver) << width;
+    }
+    Editing drawn(settings);
+    drawn.pressEachByte("1" + c.cluster + home + right + right);
+    EXPECT_EQ(drawn.afterLead(), "1" + c.cluster);
+    EXPECT_EQ(drawn.terminal.cursor(), afterLeadAt(1 + c.columns)) << "the cursor after it";
+    EXPECT_EQ(drawn.lastColumnWrites, 0);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,12 +124,14 @@ class Shown : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(Shown, AsTheEntryReadsIt) {
   const ShownCase& c = GetParam();
-  Editing editing;
-  editing.press(c.keys);
-  EXPECT_EQ(editing.editor.line(), c.line);
-  EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor))
-      << testing::PrintToString(editing.bytes);
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    Editing editing(settings);
+    editing.press(c.keys);
+    EXPECT_EQ(editing.editor.line(), c.line);
+    EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor))
+        << testing::PrintToString(editing.bytes);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +229,7 @@ LineSettings inCharset(const console::Charset& charset) {
 TEST(Charset, OfOneByteTakesEachByteAsACharacter) {
   const TestCharset latin(false);
   Editing editing(inCharset(latin));
-  editing.press("1\xc8\xbb" + backspace);
+  editing.pressEachByte("1\xc8\xbb" + backspace);
   EXPECT_EQ(editing.editor.line(), "1\u00c8") << "the » erased alone";
   EXPECT_EQ(editing.bytes.substr(0, 3), "1\xc8\xbb") << "each shown as its own byte";
   editing.press(alt('b') + "9");

@@ -34,6 +34,18 @@ inline std::pair<int, int> afterLeadAt(int columns, int row = 1) {
   return {row, leadColumns + columns + 1};
 }
 
+// Runs `check` with `settings` on each kind of terminal the row is drawn
+// for: one that takes escape sequences, moving the cursor by them, and a
+// dumb one, drawn on with text, blanks and "\r" alone.
+template <typename Check>
+void onEveryTerminal(LineSettings settings, Check check) {
+  for (const bool escapes : {true, false}) {
+    SCOPED_TRACE(escapes ? "on a terminal that takes escape sequences" : "on a dumb terminal");
+    settings.takesEscapes = escapes;
+    check(settings);
+  }
+}
+
 // An editor after the prompt, which the terminal has just written from the
 // start of its first row, as the program writes it.
 struct Editing {
@@ -50,19 +62,24 @@ struct Editing {
     show(out);
   }
 
-  // Types `keys`, a byte at a time, as one burst, after which the editor
-  // settles; the outcome of the last.
+  // Types `keys` as one burst, as one read gives them: the editor takes
+  // them all, then shows the row and settles; the outcome of the last.
   Outcome press(std::string_view keys) {
+    std::string out;
     Outcome outcome = Outcome::editing;
-    for (const char c : keys) {
-      std::string out;
-      outcome = editor.take(c, out);
-      show(out);
-    }
-    if (outcome == Outcome::editing && !editor.inSequence()) {
-      std::string out;
-      editor.settle(out);
-      show(out);
+    for (const char c : keys) outcome = editor.take(c, out);
+    if (outcome != Outcome::done) editor.show(out);  // a line done is shown
+    show(out);
+    if (outcome == Outcome::editing && !editor.inSequence()) settle();
+    return outcome;
+  }
+
+  // Types `keys` a byte at a time, each shown as it comes, as on a slow
+  // line; the outcome of the last.
+  Outcome pressEachByte(std::string_view keys) {
+    Outcome outcome = Outcome::editing;
+    for (std::size_t at = 0; at < keys.size() && outcome == Outcome::editing; ++at) {
+      outcome = press(keys.substr(at, 1));
     }
     return outcome;
   }
@@ -71,6 +88,15 @@ struct Editing {
   void pause() {
     std::string out;
     editor.sequenceTimedOut(out);
+    editor.show(out);
+    show(out);
+    settle();
+  }
+
+  // Nothing more is typed: the editor may ask the terminal.
+  void settle() {
+    std::string out;
+    editor.settle(out);
     show(out);
   }
 

@@ -32,15 +32,17 @@ class History : public testing::TestWithParam<HistoryCase> {};
 
 TEST_P(History, RecallsTheLineAndShowsIt) {
   const HistoryCase& c = GetParam();
-  Editing editing;
-  for (const std::string& line : c.earlier) {
-    editing.press(line + enter);
-    editing.begin();
-  }
-  editing.press(c.keys);
-  EXPECT_EQ(editing.editor.line(), c.line);
-  EXPECT_EQ(editing.afterLead(), c.line) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor));
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    Editing editing(settings);
+    for (const std::string& line : c.earlier) {
+      editing.press(line + enter);
+      editing.begin();
+    }
+    editing.press(c.keys);
+    EXPECT_EQ(editing.editor.line(), c.line);
+    EXPECT_EQ(editing.afterLead(), c.line) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor));
+  });
 }
 
 const std::vector<std::string> fourLines = {"12", "3", "15", "4"};

@@ -42,7 +42,9 @@ void LineEditor::sequenceTimedOut(std::string& out) {
 void LineEditor::answersTimedOut(std::string& out) {
   if (probes_.awaited() == 0) return;
   probes_.timedOut();
-  view_.draw(line_, cursor_, out);
+  view_.forget();  // drawn by the columns assumed until now
+  view_.moved(line_, cursor_);
+  view_.show(line_, cursor_, out);
 }
 
 LineEditor::Outcome LineEditor::endKey(std::string_view key, std::string& out) {
@@ -53,7 +55,8 @@ LineEditor::Outcome LineEditor::endKey(std::string_view key, std::string& out) {
       return Outcome::editing;
     case WidthProbes::Answer::measured:
       // Drawn by the columns assumed until now, which the answer corrects.
-      view_.draw(line_, cursor_, out);
+      view_.forget();
+      view_.moved(line_, cursor_);
       return Outcome::editing;
   }
   if (literal_) {
@@ -78,79 +81,79 @@ LineEditor::Outcome LineEditor::act(Action action, std::string& out) {
     case Action::showAgain:
       return Outcome::showAgain;
     case Action::eraseBefore:
-      if (cursor_ > 0) erase(unitBefore(line_, cursor_), cursor_, out);
+      if (cursor_ > 0) erase(unitBefore(line_, cursor_), cursor_);
       break;
     case Action::killToStart:
-      kill(0, cursor_, out);
+      kill(0, cursor_);
       break;
     case Action::killWord:
-      kill(wordStart(), cursor_, out);
+      kill(wordStart(), cursor_);
       break;
     case Action::literalNext:
       literal_ = true;
       break;
     case Action::reprint:
-      view_.draw(line_, cursor_, out);
+      view_.forget();
       break;
     case Action::left:
-      moveTo(cursor_ > 0 ? unitBefore(line_, cursor_) : 0, out);
+      moveTo(cursor_ > 0 ? unitBefore(line_, cursor_) : 0);
       break;
     case Action::right:
-      moveTo(unitAfter(line_, cursor_), out);
+      moveTo(unitAfter(line_, cursor_));
       break;
     case Action::home:
-      moveTo(0, out);
+      moveTo(0);
       break;
     case Action::end:
-      moveTo(line_.size(), out);
+      moveTo(line_.size());
       break;
     case Action::wordLeft:
-      moveTo(wordStart(), out);
+      moveTo(wordStart());
       break;
     case Action::wordRight:
-      moveTo(forwardOver(true, Words::blankSeparated), out);
+      moveTo(forwardOver(true, Words::blankSeparated));
       break;
     case Action::alphanumericLeft:
-      moveTo(wordStart(Words::alphanumeric), out);
+      moveTo(wordStart(Words::alphanumeric));
       break;
     case Action::alphanumericRight:
-      moveTo(forwardOver(false, Words::alphanumeric), out);
+      moveTo(forwardOver(false, Words::alphanumeric));
       break;
     case Action::deleteAtCursor:
-      erase(cursor_, unitAfter(line_, cursor_), out);
+      erase(cursor_, unitAfter(line_, cursor_));
       break;
     case Action::eraseToStart:
-      erase(0, cursor_, out);
+      erase(0, cursor_);
       break;
     case Action::eraseToEnd:
-      erase(cursor_, line_.size(), out);
+      erase(cursor_, line_.size());
       break;
     case Action::killToEnd:
-      kill(cursor_, line_.size(), out);
+      kill(cursor_, line_.size());
       break;
     case Action::yank:
       if (!killed_.empty()) replaceAtCursor(killed_, 0, out);
       break;
     case Action::emptyLine:
-      erase(0, line_.size(), out);
+      erase(0, line_.size());
       break;
     case Action::overwrite:
       overwrite_ = !overwrite_;
       break;
     case Action::up:
-      if (history_.shown() > 0) recall(history_.shown() - 1, out);
+      if (history_.shown() > 0) recall(history_.shown() - 1);
       break;
     case Action::down:
-      if (history_.shown() < history_.size()) recall(history_.shown() + 1, out);
+      if (history_.shown() < history_.size()) recall(history_.shown() + 1);
       break;
     case Action::oldest:
-      if (history_.size() > 0) recall(0, out);
+      if (history_.size() > 0) recall(0);
       break;
     case Action::newest:
-      if (history_.size() > 0) recall(history_.size() - 1, out);
+      if (history_.size() > 0) recall(history_.size() - 1);
       break;
     case Action::search:
-      search(out);
+      search();
       break;
     case Action::none:
       break;
@@ -161,8 +164,9 @@ LineEditor::Outcome LineEditor::act(Action action, std::string& out) {
 LineEditor::Outcome LineEditor::endLine(std::string& out) {
   if (cursor_ != line_.size()) {
     cursor_ = line_.size();
-    view_.draw(line_, cursor_, out);
+    view_.moved(line_, cursor_);
   }
+  view_.show(line_, cursor_, out);
   if (settings_.echo || settings_.echoNewline) out += '\n';
   history_.remember(line_);
   return Outcome::done;
@@ -185,38 +189,38 @@ void LineEditor::replaceAtCursor(std::string_view text, std::size_t over, std::s
   const std::size_t start = cursor_;
   line_.replace(cursor_, over, text);
   cursor_ += text.size();
-  view_.showTyped(line_, start, cursor_, out);
+  view_.typed(line_, start, cursor_);
 }
 
-void LineEditor::erase(std::size_t from, std::size_t to, std::string& out) {
+void LineEditor::erase(std::size_t from, std::size_t to) {
   if (from == to) return;
   line_.erase(from, to - from);
   cursor_ = from;
-  view_.showErased(line_, from, out);
+  view_.erased(line_, from);
 }
 
-void LineEditor::kill(std::size_t from, std::size_t to, std::string& out) {
+void LineEditor::kill(std::size_t from, std::size_t to) {
   if (from == to) return;
   killed_ = line_.substr(from, to - from);
-  erase(from, to, out);
+  erase(from, to);
 }
 
-void LineEditor::moveTo(std::size_t to, std::string& out) {
+void LineEditor::moveTo(std::size_t to) {
   if (to == cursor_) return;
   cursor_ = to;
-  view_.draw(line_, cursor_, out);
+  view_.moved(line_, cursor_);
 }
 
-void LineEditor::recall(std::size_t index, std::string& out, std::size_t cursor) {
+void LineEditor::recall(std::size_t index, std::size_t cursor) {
   line_ = history_.recall(index, line_);
   cursor_ = std::min(cursor, line_.size());
-  view_.showReplaced(line_, cursor_, out);
+  view_.replaced(line_, cursor_);
 }
 
-void LineEditor::search(std::string& out) {
+void LineEditor::search() {
   const std::size_t typed = cursor_;
   if (const auto found = history_.search(std::string_view(line_).substr(0, typed))) {
-    recall(*found, out, typed);
+    recall(*found, typed);
   }
 }
 

@@ -54,9 +54,14 @@ class LineEditor {
   // `out` what puts the cursor where the line begins.
   void begin(std::string_view lead, int width, std::string& out);
 
-  // Takes one byte typed; appends to `out` what the terminal must be
-  // sent to show the result.
+  // Takes one byte typed; appends to `out` the bell where a key is
+  // refused. What the row shows changes at show(), once for all the bytes
+  // taken before it, or at the line's end, where `out` takes it.
   Outcome take(char byte, std::string& out);
+
+  // Appends to `out` what brings the terminal's row to the line as the
+  // bytes taken have left it: called once input stops for now.
+  void show(std::string& out) { view_.show(line_, cursor_, out); }
 
   // Whether a key of several bytes has begun and not ended: its next byte
   // is due at once, since a terminal sends a key in one piece.
@@ -64,7 +69,8 @@ class LineEditor {
 
   // The rest of the key did not come in time: Escape alone empties the
   // line, a sequence cut short is ignored, a character cut short stands as
-  // typed. Appends to `out` what shows the result.
+  // typed. Appends to `out` the bell where a key is refused; show() shows
+  // the result.
   void sequenceTimedOut(std::string& out);
 
   // Draws the line again after `lead`, which has just been written from
@@ -93,10 +99,10 @@ class LineEditor {
   // more, and the row is drawn again by Unicode's widths alone.
   void answersTimedOut(std::string& out);
 
-  // Nothing more is typed for now: where the row shows a cluster that the
-  // terminal disagrees with others on, asks the terminal for its columns,
-  // drawing the row again. A cluster is asked about once it is whole, as it
-  // is when what was typed with it has come.
+  // Nothing more is typed for now, and the row is shown: where it shows a
+  // cluster that the terminal disagrees with others on, asks the terminal
+  // for its columns, drawing the row again. A cluster is asked about once
+  // it is whole, as it is when what was typed with it has come.
   void settle(std::string& out) { view_.ask(line_, cursor_, out); }
 
  private:
@@ -109,7 +115,7 @@ class LineEditor {
   // Acts on a whole key: its action, or text.
   Outcome endKey(std::string_view key, std::string& out);
   Outcome act(Action action, std::string& out);
-  // Ends the line, the cursor at its end.
+  // Ends the line, the cursor at its end, shown.
   Outcome endLine(std::string& out);
   // `key` as the line holds it: in UTF-8, whatever the terminal's set.
   [[nodiscard]] std::string textOf(std::string_view key) const;
@@ -123,17 +129,17 @@ class LineEditor {
   void replaceAtCursor(std::string_view text, std::size_t over, std::string& out);
   // Erases the line from `from` to `to`, around the cursor, which goes to
   // `from`.
-  void erase(std::size_t from, std::size_t to, std::string& out);
+  void erase(std::size_t from, std::size_t to);
   // Erases as erase does, keeping what it erased for yank.
-  void kill(std::size_t from, std::size_t to, std::string& out);
-  // Puts the cursor at `to`, a unit's start, and shows it there.
-  void moveTo(std::size_t to, std::string& out);
-  // Shows the line of the history at `index` in place of this one, the
+  void kill(std::size_t from, std::size_t to);
+  // Puts the cursor at `to`, a unit's start.
+  void moveTo(std::size_t to);
+  // Puts the line of the history at `index` in place of this one, the
   // cursor at `cursor` or at its end.
-  void recall(std::size_t index, std::string& out, std::size_t cursor = std::string::npos);
+  void recall(std::size_t index, std::size_t cursor = std::string::npos);
   // F8: the latest line before the one shown that starts with what stands
   // before the cursor, the cursor staying where it is.
-  void search(std::string& out);
+  void search();
   // Whether the unit at `at` is part of a word.
   [[nodiscard]] bool inWord(std::size_t at, Words words) const;
   // The start of the word before the cursor, and of what separates it from

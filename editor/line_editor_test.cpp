@@ -43,16 +43,18 @@ class Edit : public testing::TestWithParam<EditCase> {};
 // On an 80-column terminal, where the prompt leaves 45 columns.
 TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   const EditCase& c = GetParam();
-  Editing editing(c.settings);
-  EXPECT_EQ(editing.press(c.keys), c.outcome);
-  EXPECT_EQ(editing.editor.line(), c.line);
-  EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
-  // An ended line's line feed leaves the column where the cursor was.
-  const int row = c.outcome == Outcome::done ? 2 : 1;
-  EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor, row))
-      << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
-  EXPECT_EQ(editing.terminal.bells(), 0);
+  onEveryTerminal(c.settings, [&c](const LineSettings& settings) {
+    Editing editing(settings);
+    EXPECT_EQ(editing.press(c.keys), c.outcome);
+    EXPECT_EQ(editing.editor.line(), c.line);
+    EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+    // An ended line's line feed leaves the column where the cursor was.
+    const int row = c.outcome == Outcome::done ? 2 : 1;
+    EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor, row))
+        << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
+    EXPECT_EQ(editing.terminal.bells(), 0);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,15 +330,17 @@ class Pause : public testing::TestWithParam<PauseCase> {};
 
 TEST_P(Pause, EndsTheKeyAsItIs) {
   const PauseCase& c = GetParam();
-  Editing editing;
-  editing.press(c.before);
-  EXPECT_TRUE(editing.editor.inSequence());
-  editing.pause();
-  EXPECT_FALSE(editing.editor.inSequence());
-  editing.press(c.after);
-  EXPECT_EQ(editing.editor.line(), c.line);
-  EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor));
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    Editing editing(settings);
+    editing.press(c.before);
+    EXPECT_TRUE(editing.editor.inSequence());
+    editing.pause();
+    EXPECT_FALSE(editing.editor.inSequence());
+    editing.press(c.after);
+    EXPECT_EQ(editing.editor.line(), c.line);
+    EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

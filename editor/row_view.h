@@ -14,16 +14,22 @@ namespace console {
 // lead (the prompt, already written, as the terminal wrapped it) as much
 // of the line as fits before the last column, a longer line scrolled
 // sideways to keep the cursor in view. Where the lead leaves fewer than 10
-// columns on its last row, the line takes the row below. It draws with
-// printable text, blanks and "\r", and "\r\n" to take that row, nothing
-// else, so that it works on every terminal, a dumb one included, and it
-// never writes in the last column, where a terminal's deferred wrap would
-// move the cursor. Every call scans no more than a row's worth of the
-// line, so a key costs the same on the longest line as on a short one.
+// columns on its last row, the line takes the row below. It never writes
+// in the last column, where a terminal's deferred wrap would move the
+// cursor. Every call scans no more than a row's worth of the line, so a
+// key costs the same on the longest line as on a short one.
 //
-// The view keeps what the row shows; the editor tells it what changed in
-// the line (its text and the cursor, a byte offset at a unit's start), and
-// appends to `out` what the terminal must be sent.
+// The view keeps two rows: the one to show, which the editor's changes to
+// the line (its text and the cursor, a byte offset at a unit's start) move
+// at once, and the one the terminal shows, which show() brings to the
+// first with the fewest bytes it can, however many changes came between:
+// from the first unit that differs, the cursor moved by "\b" or by the
+// characters it passes, and where the terminal takes escape sequences by
+// CSI n C and CSI n D, and the rest erased by EL. Where it takes none (a
+// dumb terminal), it draws with printable text, blanks and "\r" alone, and
+// "\r\n" to take the row below. A cluster whose columns the terminal may
+// not give as Unicode does is never moved over by counting: the row is
+// written again up to the cursor, which the terminal puts where it draws.
 class RowView {
  public:
   // How far the row scrolls once the cursor passes its end: the least
@@ -44,27 +50,33 @@ class RowView {
   // cursor goes to. No line is shown on it yet.
   void place(std::string_view lead, int width, std::string& out);
 
-  // Draws the row again for `line`, with the cursor at `cursor`, scrolled
-  // by `scroll` where the cursor has left the row.
-  void draw(std::string_view line, std::size_t cursor, std::string& out,
-            Scroll scroll = Scroll::least);
+  // The cursor of `line` has moved to `cursor`: the row scrolls by
+  // `scroll` where the cursor has left it.
+  void moved(std::string_view line, std::size_t cursor, Scroll scroll = Scroll::least);
 
-  // Where the row shows a cluster whose columns the terminal is to be
-  // asked for, draws the row again asking about it; else draws nothing.
-  void ask(std::string_view line, std::size_t cursor, std::string& out);
-
-  // `line` has taken text at `start`, the cursor after it: where that
-  // ends the line and the row showed the line up to it, with room for it,
-  // the text alone (a mark into the cells of the unit it joins); anywhere
-  // else, the whole row, scrolled by a third for typing on.
-  void showTyped(std::string_view line, std::size_t start, std::size_t cursor, std::string& out);
+  // `line` has taken text at `start`, the cursor after it, to be shown as
+  // typed on: scrolled by a third where the cursor passes the row's end.
+  void typed(std::string_view line, std::size_t start, std::size_t cursor);
 
   // `line` has lost what stood from `from`, where the cursor now is.
-  void showErased(std::string_view line, std::size_t from, std::string& out);
+  void erased(std::string_view line, std::size_t from);
 
   // `line` has been put in place of the one shown (a line recalled): it
   // is shown from its start where it can be.
-  void showReplaced(std::string_view line, std::size_t cursor, std::string& out);
+  void replaced(std::string_view line, std::size_t cursor);
+
+  // What the terminal shows is no more known (the columns of clusters
+  // have changed, or the user asked for the row again): show() writes it
+  // all.
+  void forget() { screen_.known = false; }
+
+  // Brings the terminal's row to the one to show for `line`, the cursor at
+  // `cursor`, as the last change left them: appends what it must be sent.
+  void show(std::string_view line, std::size_t cursor, std::string& out);
+
+  // Where the row shows a cluster whose columns the terminal is to be
+  // asked for, writes the row again asking about it; else writes nothing.
+  void ask(std::string_view line, std::size_t cursor, std::string& out);
 
   // Draws `line` again after `lead`, which has just been written from the
   // start of an emptied row, on a terminal `width` wide.
@@ -81,41 +93,65 @@ class RowView {
  private:
   // What of the line fits on the row from a unit on.
   struct Fit {
-    std::size_t end;     // of the units that fit
-    int columns;         // that they take
-    bool plain = false;  // all printable ASCII, drawn as it is
+    std::size_t end;  // of the units that fit
+    int columns;      // that they take
   };
 
-  // Blanks what the row showed of the line past the cursor, `columns` of
-  // it, which the cursor stays before.
-  void blank(int columns, std::string& out) const;
+  // A place on the terminal's row, after the lead.
+  struct Spot {
+    std::size_t at = 0;   // a unit's start in the row's text, or its end
+    int column = 0;       // from the lead's end
+    bool certain = true;  // every unit before it takes the columns counted
+  };
+
+  // What the terminal's row shows of the line.
+  struct Screen {
+    std::string text;   // the line's bytes on it
+    int columns = 0;    // that they take
+    Spot cursor;        // where the terminal's cursor stands
+    bool known = true;  // the terminal shows text, with the cursor there
+  };
+
   // The columns the row has for the line: from the lead to the last
   // column, which stays empty; at least one.
   [[nodiscard]] int room() const;
-  // showTyped at the line's end, where the row showed all before `start`:
-  // false where that cannot be shown by the text alone.
-  bool showAtTheEnd(std::string_view line, std::size_t start, std::string& out);
+  // typed() at the line's end, where the row showed all before `start`:
+  // false where the row cannot take it as it stands.
+  bool typedAtTheEnd(std::string_view line, std::size_t start);
   // The columns of the unit of `line` at `at`, drawn at `column`.
   [[nodiscard]] int columnsAt(std::string_view line, std::size_t at, int column) const;
   // The units of `line` from `from` that fit in `limit` columns.
   [[nodiscard]] Fit fitFrom(std::string_view line, std::size_t from, int limit) const;
   // Chooses the first unit on the row so that `cursor` is in view.
   Fit placeView(std::string_view line, std::size_t cursor, Scroll scroll);
-  // Draws `line` from `from` to `to`, `plain` where known to be printable
-  // ASCII alone.
-  void appendShown(std::string_view line, std::size_t from, std::size_t to, bool plain,
-                   std::string& out);
+  // The spot of `to` in `text`, from `from` before it.
+  [[nodiscard]] Spot spotOf(std::string_view text, Spot from, std::size_t to) const;
+  // The spot that the row to show, `row`, and the terminal's share up to:
+  // the end of the units that both hold alike.
+  [[nodiscard]] Spot shared(std::string_view row) const;
+  // Whether what the terminal's row shows may have changed the lead's last
+  // cell, which is then written over with the lead.
+  [[nodiscard]] bool changedTheLead() const;
+  // Appends what draws `text` from `from` to `to`, a unit's end; returns
+  // the spot where the cursor then stands.
+  Spot appendShown(std::string_view text, Spot from, std::size_t to, std::string& out);
+  // Appends what puts the cursor, at `from`, at `to`, in `text`, which
+  // the row shows up to the farther: the shortest of the moves that the
+  // terminal takes.
+  void moveCursor(std::string_view text, Spot from, Spot to, std::string& out);
 
   const bool echo_;            // what is typed is shown
-  const bool takesEscapes_;    // the terminal erases by an escape sequence
+  const bool takesEscapes_;    // the terminal moves and erases by escape sequences
   Appearance look_;            // how each unit is shown, and in how many columns
   std::string lead_;           // as given, for a resize
   std::string leadShown_;      // the lead's part on the line's row, tabs as blanks
   int leadColumns_ = 0;        // the columns of leadShown_
+  bool leadPlain_ = true;      // leadShown_ is printable ASCII alone
   int width_ = 80;             // the terminal's
-  std::size_t shownFrom_ = 0;  // the first byte of the line on the row
+  std::size_t shownFrom_ = 0;  // the first byte of the line on the row to show
   std::size_t shownTo_ = 0;    // and the byte after the last
-  int drawnColumns_ = 0;       // what the row shows of the line, in columns
+  int shownColumns_ = 0;       // the columns that the row to show takes
+  Screen screen_;              // what the terminal's row shows
   bool rowOfItsOwn_ = false;   // the line stands on the row below the lead's last
   bool leadWrapped_ = false;   // the terminal wrapped the lead onto more than one row
 };

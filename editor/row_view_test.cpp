@@ -34,11 +34,13 @@ class Window : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(Window, ShowsThePromptOnceAndTheLineAfterIt) {
   const WindowCase& c = GetParam();
-  Editing editing({}, c.columns);
-  editing.press(c.keys);
-  EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    Editing editing(settings, c.columns);
+    editing.press(c.keys);
+    EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
+  });
 }
 
 const std::string wrappedAt30 = "        inserisci il nuovo lat";
@@ -110,13 +112,15 @@ class Resize : public testing::TestWithParam<ResizeCase> {};
 
 TEST_P(Resize, DrawsTheLineToFitTheNewWidth) {
   const ResizeCase& c = GetParam();
-  Editing editing({}, c.from);
-  editing.press(c.keys);
-  EXPECT_EQ(editing.resize(c.to), c.rowDrawnAgain);
-  EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
-  EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
-  EXPECT_EQ(editing.editor.line(), c.keys);
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    Editing editing(settings, c.from);
+    editing.press(c.keys);
+    EXPECT_EQ(editing.resize(c.to), c.rowDrawnAgain);
+    EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
+    EXPECT_EQ(editing.editor.line(), c.keys);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,6 +152,111 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 37}}),
     cases::byName);
 
+// What a key writes, on a terminal that takes escape sequences: what
+// moves the cursor, the rest of the row from what changed, and an erase
+// where the row got shorter; on a dumb one, the row again from its start.
+struct BytesCase {
+  const char* name;
+  std::string before;  // the keys typed first
+  std::string key;
+  std::string bytes;  // what the key writes
+  bool takesEscapes = true;
+};
+
+class Bytes : public testing::TestWithParam<BytesCase> {};
+
+TEST_P(Bytes, AreTheFewestThatShowTheKey) {
+  const BytesCase& c = GetParam();
+  LineSettings settings;
+  settings.takesEscapes = c.takesEscapes;
+  Editing each(settings);
+  each.press(c.before);
+  each.bytes.clear();
+  each.press(c.key);
+  EXPECT_EQ(each.bytes, c.bytes);
+  // The row the key left, as a row drawn from scratch shows it.
+  Editing whole(settings);
+  whole.press(c.before + c.key);
+  EXPECT_EQ(each.terminal.rowsShown(), whole.terminal.rowsShown());
+  EXPECT_EQ(each.terminal.cursor(), whole.terminal.cursor());
+}
+
+const std::string ten = digits(10);
+const std::string thirty = digits(30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Bytes,
+    testing::Values(BytesCase{"TypedAtTheEnd", ten, "5", "5"},
+                    BytesCase{"LeftWithinTheRow", thirty, left, "\b"},
+                    BytesCase{"LeftOverAWideCharacter", "1" + sun, left, "\b\b"},
+                    BytesCase{"RightWithinTheRow", thirty + left + left, right, "8"},
+                    BytesCase{"RightOverAWideCharacter", "1" + sun + "2" + left + left, right, sun},
+                    BytesCase{"RightOverAControlCharacter", "1" + ctrl('v') + ctrl('a') + home,
+                              right + right, "1^A"},
+                    BytesCase{"HomeOnTheRow", thirty, home, "\x1b[30D"},
+                    BytesCase{"EndOnTheRow", thirty + home, end, "\x1b[30C"},
+                    BytesCase{"HomeNearTheLead", "12", home, "\b\b"},
+                    BytesCase{"TypedInTheMiddleWritesTheRestOfTheRow", ten + repeated(left, 5), "x",
+                              "x56789\x1b[5D"},
+                    BytesCase{"BackspaceInTheMiddle", ten + repeated(left, 5), backspace,
+                              "\b56789\x1b[K\x1b[5D"},
+                    BytesCase{"BackspaceAtTheEnd", ten, backspace, "\b\x1b[K"},
+                    BytesCase{"DeleteAtTheStart", ten + home, del, "123456789\x1b[K\x1b[9D"},
+                    BytesCase{"MarkJoinsTheLetterBefore", "12e", acute, "\be" + acute},
+                    BytesCase{"ScrollWritesTheNewRowOnce", digits(45), "5",
+                              "\x1b[45D" + digits(46).substr(16) + "\x1b[K"},
+                    BytesCase{"CursorAfterAClusterOfVaryingColumnsIsPutByTheRow", "1" + flag + "2",
+                              left, "\r\x1b[34C1" + flag},
+                    BytesCase{"MarkAtTheStartIsErasedWithTheLeadsLastCell", acute, backspace,
+                              "\r" + leadRow},
+                    BytesCase{"DumbTerminalMovesLeftFromTheRowsStart", ten, left,
+                              "\r" + leadRow + digits(9), false},
+                    BytesCase{"DumbTerminalBlanksWhatIsErased", ten, backspace,
+                              "\r" + leadRow + digits(9) + " \r" + leadRow + digits(9), false}),
+    cases::byName);
+
+// A burst, as one read gives a paste or keys typed ahead, is shown once,
+// as the row its last key shows when its keys come one at a time.
+struct BurstCase {
+  const char* name;
+  std::string keys;
+};
+
+class Burst : public testing::TestWithParam<BurstCase> {};
+
+TEST_P(Burst, ShowsTheRowOfItsLastKey) {
+  const BurstCase& c = GetParam();
+  onEveryTerminal({}, [&c](const LineSettings& settings) {
+    for (const int width : {20, 30, 80, 200}) {
+      SCOPED_TRACE(width);
+      Editing burst(settings, width);
+      burst.press(c.keys);
+      Editing each(settings, width);
+      each.pressEachByte(c.keys);
+      EXPECT_EQ(burst.terminal.rowsShown(), each.terminal.rowsShown());
+      EXPECT_EQ(burst.terminal.cursor(), each.terminal.cursor());
+      EXPECT_EQ(burst.editor.line(), each.editor.line());
+      EXPECT_LE(burst.bytes.size(), each.bytes.size()) << "a burst writes no more";
+      EXPECT_EQ(burst.lastColumnWrites, 0);
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, Burst,
+    testing::Values(
+        BurstCase{"LongLineOfDigits", digits(400)},
+        BurstCase{"EditedInTheMiddle", digits(300) + repeated(left, 70) + "abc" +
+                                           repeated(backspace, 5) + ctrlLeft + del},
+        BurstCase{"MixedCharacters", repeated("a" + eAcute + euro + rocket + sun, 40)},
+        BurstCase{"MarksAndClusters", repeated("e" + acute + "\u1100\u1161\u11A8" + flag, 30) +
+                                          home + repeated(right, 20) + backspace},
+        BurstCase{"TabsAndControls",
+                  repeated("\t1" + ctrl('v') + ctrl('a'), 30) + home + ctrlRight + ctrlRight + "x"},
+        BurstCase{"ScrolledBackAndForth",
+                  digits(200) + home + end + repeated(left, 100) + ctrl('k') + ctrl('y')}),
+    cases::byName);
+
 // Typed at the end of the line, a character is written alone, and the
 // line's end is one line feed: what a terminal's own echo writes.
 TEST(LineEditor, EchoesTypingAtTheEndAsTheTerminalWould) {
@@ -177,9 +286,10 @@ TEST(LineEditor, LineWithoutALeadStartsAtTheFirstColumn) {
   LineEditor editor{LineSettings{}};
   std::string out;
   editor.begin("", 80, out);
-  editor.take('4', out);
-  editor.take('\x7f', out);
-  editor.take('5', out);
+  for (const char key : {'4', '\x7f', '5'}) {
+    editor.take(key, out);
+    editor.show(out);
+  }
   EXPECT_EQ(out, "4\r \r5");
 }
 

@@ -51,7 +51,7 @@ constexpr Properties properties[] = {
     {1, WordClass::mark, {GraphemeBreak::other, ConjunctBreak::none, false}, false, WidthVariance::none},
     {1, WordClass::other, {GraphemeBreak::regionalIndicator, ConjunctBreak::none, false}, false, WidthVariance::other},
     {1, WordClass::word, {GraphemeBreak::prepend, ConjunctBreak::none, false}, false, WidthVariance::none},
-    {1, WordClass::other, {GraphemeBreak::prepend, ConjunctBreak::none, false}, false, WidthVariance::none},
+    {1, WordClass::other, {GraphemeBreak::prepend, ConjunctBreak::none, false}, false, WidthVariance::other},
     {0, WordClass::other, {GraphemeBreak::control, ConjunctBreak::none, false}, false, WidthVariance::none},
     {2, WordClass::other, {GraphemeBreak::other, ConjunctBreak::none, false}, false, WidthVariance::other},
     {0, WordClass::other, {GraphemeBreak::control, ConjunctBreak::none, false}, false, WidthVariance::other},

@@ -43,6 +43,8 @@ inline const std::string sun = utf8(0x65e5);      // 日: wide, two columns
 inline const std::string book = utf8(0x672c);     // 本: wide
 inline const std::string check = utf8(0x2705);    // ✅: wide
 inline const std::string rocket = utf8(0x1f680);  // 🚀: four bytes, wide
+// 🇮🇹: two regional indicators, one flag, whose columns terminals disagree on.
+inline const std::string flag = utf8(0x1f1ee) + utf8(0x1f1f9);
 
 // `text`, `times` times over.
 inline std::string repeated(std::string_view text, std::size_t times) {

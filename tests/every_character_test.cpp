@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,13 +181,16 @@ TEST(LocaleCharset, OfOneByteErasesOneCharacter) {
   term.type(backspace);
   ASSERT_TRUE(term.waitIdle());
   const std::string erased = term.output().substr(typed);
-  EXPECT_NE(erased.find("1\xc8"), std::string::npos) << testing::PrintToString(erased);
-  EXPECT_EQ(erased.find('\xbb'), std::string::npos) << "the » erased, the È kept";
-  EXPECT_EQ(erased.find("\xef\xbf\xbd"), std::string::npos) << "nothing read as UTF-8";
+  EXPECT_EQ(erased, "\b\x1b[K") << "the » erased alone, in one column";
+  term.type(left + "2");
+  ASSERT_TRUE(term.waitIdle());
+  const std::string moved = term.output().substr(typed + erased.size());
+  EXPECT_NE(moved.find("2\xc8"), std::string::npos)
+      << "the È kept, shown in the set, " << testing::PrintToString(moved);
   term.type(enter);
   EXPECT_TRUE(term.waitUntil(
-      [&] { return term.output().find("lato attuale : 1\t") != std::string::npos; }));
-  if (!folder.empty()) std::system(("rm -rf " + folder).c_str());
+      [&] { return term.output().find("lato attuale : 12\t") != std::string::npos; }));
+  if (!folder.empty()) std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ TEST_F(UnderShell, KeysTypedAfterTheLastKeyGoToTheShell) {
     return term().output().find("hi from the shell\r\n") != std::string::npos;
   })) << "the shell never got its line\n"
       << testing::PrintToString(term().output());
+  EXPECT_EQ(term().output().find("echo hi"), std::string::npos) << "echoed";
   term().type("exit\r");
   EXPECT_TRUE(exitsWith(term(), 0));
 }

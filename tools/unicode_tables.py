@@ -37,9 +37,11 @@ Indic_Conjunct_Break and Extended_Pictographic. Two flags for the row:
                  for the Regional_Indicator and Emoji_Modifier ones, the
                  variation selectors 15 and 16, the keycap U+20E3, ZWJ and
                  the tags, which terminals join to the emoji before them or
-                 not, and for what takes other than one column and is
-                 assigned in Unicode 13.0 or later, newer than many a
-                 terminal's tables; "none" for the rest.
+                 not; for the Prepended_Concatenation_Mark ones, format
+                 characters that some terminals draw in a column and
+                 others in none; and for what takes other than one column
+                 and is assigned in Unicode 13.0 or later, newer than many
+                 a terminal's tables; "none" for the rest.
 
 The JSON keeps no "@missing" line of the text files, so a code point that a
 file does not list has the value the file gives to none: Other, None, not
@@ -174,6 +176,7 @@ def properties(data):
     pictographic = data.values("emoji/emoji-data.json", "property", "Extended_Pictographic")
     modifiers = data.values("emoji/emoji-data.json", "property", "Emoji_Modifier")
     ages = data.values("DerivedAge.json", "unicodeVersion")
+    prepended = list(shown)
     shown[0x00AD] = "soft hyphen"
     records = []
     for code in range(LAST + 1):
@@ -193,7 +196,8 @@ def properties(data):
         nothing = ignorable[code] is not None or (category == "Cc" and 0x80 <= code <= 0x9F)
         new = ages[code] is not None and tuple(int(n) for n in ages[code].split(".")) >= NEW_AGE
         if (breaks[code] == "Regional_Indicator" or modifiers[code] is not None or
-                code in VARYING or 0xE0020 <= code <= 0xE007F or (new and columns != 1)):
+                code in VARYING or 0xE0020 <= code <= 0xE007F or prepended[code] is not None or
+                (new and columns != 1)):
             varies = "other"
         elif widths[code] == "A" and columns == 1:
             varies = "ambiguous"
