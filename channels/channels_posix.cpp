@@ -228,7 +228,7 @@ class InputEcho final : public Sink {
 class PosixChannels final : public Channels {
  public:
   PosixChannels() {
-    assert(!posix.exists && "one terminal per process");
+    assert(!posix.exists && "one Channels per process");
     posix.exists = true;
     posix.modesKnown = 0;
     const Device in = deviceOf(STDIN_FILENO);

@@ -40,20 +40,24 @@ LineSettings withKey(int LineSettings::*job, int key) {
 
 class Edit : public testing::TestWithParam<EditCase> {};
 
-// On an 80-column terminal, where the prompt leaves 45 columns.
+// On an 80-column terminal, where the prompt leaves 45 columns; the keys
+// pasted as one burst, and typed a byte at a time, each byte shown.
 TEST_P(Edit, GivesTheLineAndShowsItWithTheCursor) {
   const EditCase& c = GetParam();
   onEveryTerminal(c.settings, [&c](const LineSettings& settings) {
-    Editing editing(settings);
-    EXPECT_EQ(editing.press(c.keys), c.outcome);
-    EXPECT_EQ(editing.editor.line(), c.line);
-    EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
-    // An ended line's line feed leaves the column where the cursor was.
-    const int row = c.outcome == Outcome::done ? 2 : 1;
-    EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor, row))
-        << testing::PrintToString(editing.bytes);
-    EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
-    EXPECT_EQ(editing.terminal.bells(), 0);
+    for (const bool burst : {true, false}) {
+      SCOPED_TRACE(burst ? "pasted" : "typed a byte at a time");
+      Editing editing(settings);
+      EXPECT_EQ(burst ? editing.press(c.keys) : editing.pressEachByte(c.keys), c.outcome);
+      EXPECT_EQ(editing.editor.line(), c.line);
+      EXPECT_EQ(editing.afterLead(), c.shown) << testing::PrintToString(editing.bytes);
+      // An ended line's line feed leaves the column where the cursor was.
+      const int row = c.outcome == Outcome::done ? 2 : 1;
+      EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(c.cursor, row))
+          << testing::PrintToString(editing.bytes);
+      EXPECT_EQ(editing.terminal.rowsShown().size(), 1U) << "the row wrapped";
+      EXPECT_EQ(editing.terminal.bells(), 0);
+    }
   });
 }
 

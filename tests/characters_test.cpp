@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, AnyWidth, testing::Values(20, 30, 34, 35, 44, 
 TEST(NarrowedWindow, DrawsTheEntryAgainToFit) {
   SKIP_ON_WINDOWS("SIGWINCH");
   PseudoTerminal term(programCommand());
-  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine));
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
   const std::string digits(20, '8');

@@ -136,7 +136,7 @@ TEST(LocaleCharset, OfTheCLocaleIsReadAsUtf8) {
   std::vector<std::string> command = {"/usr/bin/env", "LC_ALL=C"};
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
-  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine));
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
   term.type("1" + eAcute + sun + backspace);
@@ -172,7 +172,7 @@ TEST(LocaleCharset, OfOneByteErasesOneCharacter) {
   if (!folder.empty()) command.push_back("LOCPATH=" + folder);
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
-  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine));
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
   term.type("1\xc8\xbb");

@@ -67,7 +67,7 @@ TEST_F(OnTerminal, CtrlZThatNoShellActsOnLeavesTheKeysWorking) {
 TEST(ContinueIgnoredAtStart, CtrlZThatNoShellActsOnStillRedraws) {
   SKIP_ON_WINDOWS("POSIX job control");
   PseudoTerminal term({"/bin/sh", "-c", "trap '' CONT; exec " + programCommandLine()});
-  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine));
   ASSERT_TRUE(term.waitIdle());
   const std::size_t before = clears(term.output());
   term.type("\x1a");
@@ -130,7 +130,7 @@ class UnderShell : public Shell {
     Shell::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     term().type(programCommandLine() + "\r");
-    ASSERT_TRUE(term().waitForLine(9, menuLine));
+    ASSERT_TRUE(term().waitForLine(menuRow, menuLine));
     ASSERT_TRUE(term().waitUntil([&] { return inKeyMode(term().modes()); }));
     program_ = term().foreground();
   }

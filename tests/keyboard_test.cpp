@@ -75,7 +75,7 @@ TEST_F(OnTerminal, ResizeRedrawsTheMenuAndLeavesAnEntryAlone) {
   term_.resize(30, 100);
   ASSERT_TRUE(term_.waitUntil([&] { return clears(term_.output()) == before + 1; }))
       << "no redraw after the resize";
-  ASSERT_TRUE(term_.waitForLine(9, menuLine));
+  ASSERT_TRUE(term_.waitForLine(menuRow, menuLine));
   askForSide();
   term_.type("12");
   ASSERT_TRUE(term_.waitForLine(promptRow, promptLine + " 12"));
@@ -118,7 +118,7 @@ TEST_P(FewDescriptors, SessionRunsAndAResizeRedraws) {
   PseudoTerminal::Options options;
   options.openFiles = GetParam();
   PseudoTerminal term(programCommand(), options);
-  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "did not start";
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine)) << "did not start";
   ASSERT_TRUE(term.waitIdle());
   const std::size_t before = clears(term.output());
   term.resize(24, 100);

@@ -36,6 +36,8 @@ inline std::string lastRow(const std::string& text) {
   return row;
 }
 
+// The rows, counted from 1, where the menu's last line and the prompt's stand.
+inline constexpr int menuRow = 9;
 inline constexpr int promptRow = 12;
 // The title's row in the program's bytes, found in the output of any page drawn.
 inline const std::string titleBytes = texts::title.substr(1, texts::title.find('\n', 1) - 1);
@@ -115,7 +117,7 @@ inline testing::AssertionResult exitsWith(PseudoTerminal& term, int code,
 // ends it with status 0.
 inline void expectOneSession(PseudoTerminal& term, const std::string& typed,
                              const std::vector<std::string>& square) {
-  ASSERT_TRUE(term.waitForLine(9, menuLine)) << "no first screen";
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine)) << "no first screen";
   term.type("i");
   ASSERT_TRUE(term.waitForLine(promptRow, promptLine));
   term.type(typed + "\r");
@@ -175,7 +177,7 @@ class OnTerminal : public testing::Test {
   explicit OnTerminal(const e2e::PseudoTerminal::Options& options = {})
       : term_(e2e::programCommand(), options) {}
 
-  void SetUp() override { ASSERT_TRUE(term_.waitForLine(9, menuLine)) << dump(); }
+  void SetUp() override { ASSERT_TRUE(term_.waitForLine(menuRow, menuLine)) << dump(); }
 
   [[nodiscard]] std::string dump() const {
     std::string text = "screen:\n";
@@ -216,7 +218,7 @@ class OnTerminal : public testing::Test {
     const std::size_t before = clears(term_.output());
     term_.type(key);
     return term_.waitUntil(
-        [&] { return clears(term_.output()) > before && term_.line(9) == menuLine; });
+        [&] { return clears(term_.output()) > before && term_.line(menuRow) == menuLine; });
   }
 
   void expectEndedBy(int signal) {

@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,5 +140,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadOnlyCase{"AnotherTerminalOpenedByItsName", false, 0, false},
                     ReadOnlyCase{"NoDescriptorToSpareTheTerminalEchoes", true, 3, true}),
     cases::byName);
+
+// Standard output to a file while the keys come from the terminal: the
+// screens go to the file, and what is typed is echoed on the terminal, as
+// the terminal would echo it.
+TEST(OutputToAFile, TypingIsEchoedOnTheTerminal) {
+  SKIP_ON_WINDOWS("POSIX terminals");
+  char path[] = "/tmp/quadrato-output-XXXXXX";
+  const int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  PseudoTerminal term({"/bin/sh", "-c", "exec " + programCommandLine() + " >" + path});
+  ASSERT_TRUE(term.waitUntil([&] { return inKeyMode(term.modes()); }));
+  term.type("i37");
+  EXPECT_TRUE(term.waitUntil([&] { return term.output().find("37") != std::string::npos; }))
+      << "no echo on the terminal";
+  term.type("\re");
+  EXPECT_TRUE(exitsWith(term, 0));
+  std::ifstream in(path);
+  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ::unlink(path);
+  EXPECT_EQ(written, texts::zeroPage + texts::prompt + texts::page("37", "1369", "148"));
+  EXPECT_EQ(term.output().find(titleBytes), std::string::npos);
+}
 
 }  // namespace

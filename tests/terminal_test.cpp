@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 TEST_F(OnTerminal, FirstScreenShowsSideZeroAndWaitsAfterTheMenu) {
   EXPECT_TRUE(showsSquare(term_, "0", "0", "0")) << dump();
-  EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
+  EXPECT_EQ(term_.cursor(), std::make_pair(menuRow, static_cast<int>(menuLine.size()) + 1));
   expectKeyMode(true);
   EXPECT_EQ(term_.bells(), 0);
 }
@@ -45,7 +45,7 @@ TEST_P(NewSide, IsEchoedThenShownWithItsAreaAndPerimeter) {
   EXPECT_TRUE(term_.waitForLine(promptRow, promptLine + " " + c.typed)) << dump();
   term_.type("\r");
   EXPECT_TRUE(showsSquare(term_, c.lato, c.area, c.perimetro)) << dump();
-  EXPECT_EQ(term_.cursor(), std::make_pair(9, static_cast<int>(menuLine.size()) + 1));
+  EXPECT_EQ(term_.cursor(), std::make_pair(menuRow, static_cast<int>(menuLine.size()) + 1));
   EXPECT_EQ(term_.bells(), 0);
 }
 
@@ -315,7 +315,7 @@ TEST(UnsetTerm, ClearsWithTheEraseSequences) {
   PseudoTerminal::Options options;
   options.type = std::nullopt;
   PseudoTerminal term(programCommand(), options);
-  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  ASSERT_TRUE(term.waitForLine(menuRow, menuLine));
   term.type("e");
   EXPECT_TRUE(exitsWith(term, 0));
   EXPECT_EQ(term.output().rfind("\x1b[H\x1b[2J\x1b[3J", 0), 0U)
