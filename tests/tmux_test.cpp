@@ -138,6 +138,29 @@ TEST_P(InTmux, ClusterIsErasedAndPassedWhole) {
   EXPECT_EQ(row.substr(static_cast<std::size_t>(lineStart - 1)), "12") << "no stray cell: " << row;
 }
 
+// Families, which tmux draws in two columns each where the tables allow
+// for six, fill the row as tmux draws them once the program has asked: all
+// six fit at 30 columns, where six columns each would scroll the first off.
+TEST(ClustersInTmux, FillTheRowAsTmuxDrawsThem) {
+  SKIP_ON_WINDOWS("the Windows console edits its own line");
+  if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "no tmux here";
+  Tmux tmux(30);
+  ASSERT_TRUE(tmux.waitUntil([&] {
+    const std::vector<std::string> rows = tmux.rows();
+    return rows.size() > 11 && rows[11].find("esci") != std::string::npos;
+  }));
+  tmux.press("i");
+  ASSERT_TRUE(tmux.waitStill());
+  std::string line = "1";
+  for (int family = 0; family < 6; ++family) line += "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  line += "2";
+  tmux.type(line);
+  ASSERT_TRUE(tmux.waitStill());
+  const std::vector<std::string> rows = tmux.rows();
+  const std::string& row = rows.at(promptRow + 3);
+  EXPECT_NE(row.find(line), std::string::npos) << "the whole line on the row: " << row;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Characters, InTmux,
     testing::Combine(testing::Values(ClusterCase{"Family",
