@@ -220,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BurstCase {
   const char* name;
   std::string keys;
+  std::string shownBefore = {};  // typed, and shown, before the burst
 };
 
 class Burst : public testing::TestWithParam<BurstCase> {};
@@ -230,8 +231,10 @@ TEST_P(Burst, ShowsTheRowOfItsLastKey) {
     for (const int width : {20, 30, 80, 200}) {
       SCOPED_TRACE(width);
       Editing burst(settings, width);
+      burst.press(c.shownBefore);
       burst.press(c.keys);
       Editing each(settings, width);
+      each.press(c.shownBefore);
       each.pressEachByte(c.keys);
       EXPECT_EQ(burst.terminal.rowsShown(), each.terminal.rowsShown());
       EXPECT_EQ(burst.terminal.cursor(), each.terminal.cursor());
@@ -254,7 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
         BurstCase{"TabsAndControls",
                   repeated("\t1" + ctrl('v') + ctrl('a'), 30) + home + ctrlRight + ctrlRight + "x"},
         BurstCase{"ScrolledBackAndForth",
-                  digits(200) + home + end + repeated(left, 100) + ctrl('k') + ctrl('y')}),
+                  digits(200) + home + end + repeated(left, 100) + ctrl('k') + ctrl('y')},
+        BurstCase{"ThreeReplacedByAKeycap", home + right + repeated(del, 3) + "1\uFE0F\u20E3",
+                  "1234567"},
+        BurstCase{"ThreeReplacedByAHeart", home + right + repeated(del, 3) + "\u2764\uFE0F",
+                  "1234567"},
+        BurstCase{"ThreeReplacedByAFamily",
+                  home + right + repeated(del, 3) + "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+                  "1234567"}),
     cases::byName);
 
 // Typed at the end of the line, a character is written alone, and the
