@@ -154,6 +154,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "2" +
                       backspace + backspace,
                   "1\xe4", "1\uFFFD", 2},
+        // What UTF-8 forbids stands byte by byte: an overlong form, a code
+        // point past U+10FFFF.
+        ShownCase{"OverlongLeadsAreBytesAlone",
+                  "1\xc0\x80\xc1\xbf"
+                  "2",
+                  "1\xc0\x80\xc1\xbf"
+                  "2",
+                  "1\uFFFD\uFFFD\uFFFD\uFFFD2", 6},
+        ShownCase{"OverlongThreeByteFormIsErasedByteByByte",
+                  "1\xe0\x80\x80"
+                  "2" +
+                      left + backspace,
+                  "1\xe0\x80"
+                  "2",
+                  "1\uFFFD\uFFFD2", 3},
+        ShownCase{"PastTheLastCodePointIsBytesAlone",
+                  "1\xf4\x90\x80\x80"
+                  "2",
+                  "1\xf4\x90\x80\x80"
+                  "2",
+                  "1\uFFFD\uFFFD\uFFFD\uFFFD2", 6},
+        // U+F000 to U+FFFF: the fullwidth forms that an input method types.
+        ShownCase{"FullwidthLettersTakeTwoColumnsEach", repeated("\uFF21", 20),
+                  repeated("\uFF21", 20), repeated("\uFF21", 20), 40},
+        ShownCase{"FullwidthDigitErasedWhole", "\uFF11\uFF12" + backspace, "\uFF11", "\uFF11", 2},
+        ShownCase{"EndsOfTheRangeAreOneColumnEach",
+                  "1\uF000\uFFEE"
+                  "2",
+                  "1\uF000\uFFEE"
+                  "2",
+                  "1\uF000\uFFEE"
+                  "2",
+                  4},
         ShownCase{"StrayContinuationIsReplaced",
                   "1\x80"
                   "2",
@@ -168,6 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "\U0001F468\u200D\U0001F469", "\U0001F468\u200D\U0001F469", 4},
         ShownCase{"SelectorAfterADigitShowsItsCode", "1\uFE0F2", "1\uFE0F2", "1<fe0f>2", 8},
         ShownCase{"BidirectionalMarkShowsItsCode", "1\u200E2", "1\u200E2", "1<200e>2", 8},
+        ShownCase{"DeleteAmongEightPrintableBytesShowsItsCaret",
+                  "1234567" + ctrl('v') + backspace + "89", "1234567" + backspace + "89",
+                  "1234567^?89", 11},
         ShownCase{"CodeErasedWhole", "1\u200B2" + backspace + backspace, "1", "1", 1},
         ShownCase{"YijingHexagramsAreWide", repeated("\u4DC0", 4) + ctrl('u'), "", "", 0},
         ShownCase{"YijingHexagramTakesTwoColumns",

@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         Clusters{"StrayByteKeepsAMarkFromItsLetter", {"e", "\x80", utf8(U"\u0301")}},
         Clusters{"CutCharacterAtTheEnd", {eWithTwoMarks, "\xf0", "\x9f", "\x98"}},
         Clusters{"SurrogateInUtf8IsThreeBytes", {"\xed", "\xa0", "\x80"}},
+        Clusters{"OverlongFormsAreBytesAlone",
+                 {"\xc0", "\x80", "\xc1", "\xbf", "\xe0", "\x80", "\x80", "\xe0", "\x9f", "\xbf",
+                  "\xf0", "\x8f", "\xbf", "\xbf"}},
+        Clusters{"PastTheLastCodePointIsBytesAlone",
+                 {"\xf4", "\x90", "\x80", "\x80", "\xf5", "\x80", utf8(U"\U0010FFFF")}},
+        Clusters{"EfLeadBeginsACharacter",
+                 {utf8(U"\uF000"), utf8(U"\uFF11"), utf8(U"\uFF21\u0301"), utf8(U"\uFFFF")}},
         Clusters{"StrayByteSplitsAFlag", {utf8(U"\U0001F1EE"), "\x80", utf8(U"\U0001F1F9")}},
         Clusters{"FlagsPairUpAfterAStrayByte", {italy, "\x80", italy}}),
     [](const testing::TestParamInfo<Clusters>& info) { return std::string(info.param.name); });

@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"TwoByteCharacter", "\xc3\xa9", {"\xc3\xa9"}},
                     ReadCase{"ThreeByteCharacter", "\xe6\x97\xa5", {"\xe6\x97\xa5"}},
                     ReadCase{"FourByteCharacter", "\xf0\x9f\x9a\x80", {"\xf0\x9f\x9a\x80"}},
+                    ReadCase{"FullwidthDigit", "\xef\xbc\x91", {"\xef\xbc\x91"}},
+                    ReadCase{"LastOfTheBasicPlane", "\xef\xbf\xbf", {"\xef\xbf\xbf"}},
+                    ReadCase{"OverlongLeadC0", "\xc0\x80", {"\xc0", "\x80"}},
+                    ReadCase{"OverlongLeadC1", "\xc1\xbf", {"\xc1", "\xbf"}},
+                    ReadCase{"LeadPastU10FFFF", "\xf5\x80", {"\xf5", "\x80"}},
                     ReadCase{"KeyAfterAKey", "\x1b[Ae\xc3\xa9", {"\x1b[A", "e", "\xc3\xa9"}},
                     ReadCase{"CharacterCutShortByALetter",
                              "\xc3"
