@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -23,6 +24,7 @@
 namespace {
 
 using cases::operator<<;
+using namespace std::chrono_literals;
 
 using texts::prompt;
 using texts::refusal;
@@ -42,10 +44,16 @@ struct Step {
   std::string text{};
   Kind event = Kind::key;
   int width = 0;  // the terminal's from a resize on
+  // How long a pause lasts: a wait as long passes it, a shorter one ends
+  // within it; by default, longer than any wait.
+  std::chrono::milliseconds lasts = std::chrono::milliseconds::max();
 
   static Step typed(std::string text) { return {What::keys, std::move(text)}; }
   static Step line(std::string text) { return {What::line, std::move(text)}; }
   static Step resizedTo(int width) { return {What::event, "", Kind::resized, width}; }
+  static Step pauseOf(std::chrono::milliseconds lasts) {
+    return {What::pause, "", Kind::key, 0, lasts};
+  }
 };
 const Step resumed{Step::What::event, "", Kind::resumed};
 const Step resized{Step::What::event, "", Kind::resized};
@@ -92,9 +100,12 @@ class ScriptedKeyboard final : public console::Channels {
           return {event};
         }
         case Step::What::pause:
+          if (timeout && *timeout < step.lasts) {
+            step.lasts -= *timeout;
+            return {Kind::timedOut};
+          }
           script.pop_front();
-          if (timeout) return {Kind::timedOut};
-          break;  // nothing waits for it to end
+          break;  // over before the wait is
       }
     }
   }
@@ -228,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
             "EscapeAloneClearsTheLineAfterAPause",
             {Step::typed("i1\x1b"), pause, Step::typed("2\ne")},
             zeroPage + prompt + "1" + promptRow + " " + promptRow + "2\n" + page("2", "4", "8")},
+        // The rest of a sequence a moment after its Escape, as over a slow
+        // link: the same key, → at the line's end, which moves nothing.
+        SessionCase{"SequenceWhoseRestComesAMomentLaterIsOneKey",
+                    {Step::typed("i1\x1b"), Step::pauseOf(1ms), Step::typed("[C\ne")},
+                    zeroPage + prompt + "1\n" + page("1", "1", "4")},
         SessionCase{
             "CtrlLDrawsThePageThePromptAndTheLineAgain",
             {Step::typed("i1\x0c"

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"F8FindingNoMoreKeepsTheLine", fourLines, "1" + f8 + f8 + f8, "12", 1},
         HistoryCase{"F8TakesWhatIsBeforeTheCursor", fourLines, "19" + left + f8, "15", 1},
         HistoryCase{"F8WithNothingTypedGivesTheLatest", fourLines, f8, "4", 0},
+        HistoryCase{"F8FindsALineEqualToWhatIsTyped", {"12", "123"}, "12" + f8 + f8, "12", 2},
         HistoryCase{"F8WithAWideCharacter", {sun + book, "1"}, sun + f8, sun + book, 2},
         HistoryCase{"F8NeverStopsBetweenALetterAndItsMark",
                     {"e" + acute + "1", "e2"},

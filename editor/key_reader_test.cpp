@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"\xc3", "e"}},
                     ReadCase{"CharacterCutShortByAnother", "\xf0\x9f\xc3", {"\xf0\x9f"}, true},
                     ReadCase{"SequenceCutShortByEnter", "\x1b[1\r", {"\x1b[1", "\r"}},
+                    ReadCase{"SequenceCutShortByDelete", "\x1b[\x7f", {"\x1b[", "\x7f"}},
                     ReadCase{"SequenceCutShortByEscape", "\x1b[\x1b", {"\x1b["}, true},
                     ReadCase{"Ss3CutShortByAControlByte", "\x1bO\x03", {"\x1bO", "\x03"}},
                     ReadCase{"StrayContinuationByte", "\xa9", {"\xa9"}},
