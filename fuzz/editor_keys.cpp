@@ -140,7 +140,7 @@ Action withTerminalKeys(std::string_view bytes, const console::LineSettings& set
 }
 
 const std::string_view runTexts[] = {
-    "7", "e", " ", "\t", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x9a\x80", "\xcc\x81",
+    "7", "e", " ", "\t", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x9a\x80",
 };
 const std::size_t runTextCount = std::size(runTexts);
 

@@ -13,13 +13,16 @@ bool isContinuation(Byte c) { return c >= 0x80 && c <= 0xbf; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A unit starts at or before `at` at the line's start or at an ASCII byte,
-// which no rule joins to what comes before it (but an LF after a CR):
-// where a scan for units may begin.
+// A unit starts at or before `at` at the line's start or at a character
+// that no rule joins to what comes before it: one of Kind::other, or a
+// control but an LF after a CR. Any byte but a continuation byte begins a
+// character. Where a scan for units may begin.
 std::size_t unitStartAtOrBefore(std::string_view text, std::size_t at) {
   for (at = std::min(at, text.size()); at > 0; --at) {
-    if (at == text.size() || byteAt(text, at) >= 0x80) continue;
-    if (text[at] != '\n' || text[at - 1] != '\r') break;
+    if (at == text.size() || isContinuation(byteAt(text, at))) continue;
+    const Kind kind = kindAt(text, at);
+    if (kind == Kind::other) break;
+    if (kind == Kind::control && (text[at] != '\n' || text[at - 1] != '\r')) break;
   }
   return at;
 }
@@ -192,7 +195,7 @@ bool inWord(std::string_view unit, Words words) {
 void Line::begin() {
   line_.clear();
   cursor_ = 0;
-  overwrite_ = false;
+  overwriting_ = false;
   recalled_ = history_.size();
   draft_.clear();
 }
@@ -201,16 +204,16 @@ Outcome Line::act(Action action, std::string_view text) {
   switch (action) {
     case Action::text:
       put(text,
-          overwrite_ && !joinsTheUnitBefore(line_, cursor_, text) ? after(cursor_) - cursor_ : 0);
+          overwriting_ && !joinsTheUnitBefore(line_, cursor_, text) ? after(cursor_) - cursor_ : 0);
       break;
     case Action::literal:
       put(text, 0);
       break;
     case Action::eraseBefore:
-      if (cursor_ > 0) erase(before(cursor_), cursor_);
+      if (cursor_ > 0) remove(before(cursor_), cursor_);
       break;
     case Action::deleteAtCursor:
-      erase(cursor_, after(cursor_));
+      remove(cursor_, after(cursor_));
       break;
     case Action::left:
       cursor_ = before(cursor_);
@@ -237,26 +240,26 @@ Outcome Line::act(Action action, std::string_view text) {
       cursor_ = forwardOver(false, Words::alphanumeric);
       break;
     case Action::eraseToStart:
-      erase(0, cursor_);
+      remove(0, cursor_);
       break;
     case Action::eraseToEnd:
     case Action::clear:
-      erase(action == Action::clear ? 0 : cursor_, line_.size());
+      remove(action == Action::clear ? 0 : cursor_, line_.size());
       break;
     case Action::killToStart:
-      kill(0, cursor_);
+      cut(0, cursor_);
       break;
     case Action::killToEnd:
-      kill(cursor_, line_.size());
+      cut(cursor_, line_.size());
       break;
     case Action::killWord:
-      kill(backOverWord(Words::blankSeparated), cursor_);
+      cut(backOverWord(Words::blankSeparated), cursor_);
       break;
     case Action::yank:
-      if (!killed_.empty()) put(killed_, 0);
+      if (!cut_.empty()) put(cut_, 0);
       break;
     case Action::overwrite:
-      overwrite_ = !overwrite_;
+      overwriting_ = !overwriting_;
       break;
     case Action::up:
       if (recalled_ > 0) recall(recalled_ - 1);
@@ -278,7 +281,7 @@ Outcome Line::act(Action action, std::string_view text) {
     case Action::endLine:
       remember();
       return Outcome::done;
-    case Action::showAgain:
+    case Action::showAgain:  // all shown again
       return Outcome::showAgain;
     case Action::reprint:
     case Action::none:
@@ -299,7 +302,7 @@ void Line::put(std::string_view text, std::size_t over) {
   cursor_ += text.size();
 }
 
-void Line::erase(std::size_t from, std::size_t to) {
+void Line::remove(std::size_t from, std::size_t to) {
   if (from == to) return;
   line_.erase(from, to - from);
   cursor_ = from;
@@ -307,10 +310,10 @@ void Line::erase(std::size_t from, std::size_t to) {
 
 // Erases, keeping what it erased for Ctrl+Y; erasing nothing keeps what
 // was killed before.
-void Line::kill(std::size_t from, std::size_t to) {
+void Line::cut(std::size_t from, std::size_t to) {
   if (from == to) return;
-  killed_ = line_.substr(from, to - from);
-  erase(from, to);
+  cut_ = line_.substr(from, to - from);
+  remove(from, to);
 }
 
 // Shows the line of the history at `index`, or the new line past its end,

@@ -158,7 +158,7 @@ class Line {
   [[nodiscard]] const std::string& text() const { return line_; }
   [[nodiscard]] std::size_t cursor() const { return cursor_; }
   // What Ctrl+Y puts back.
-  [[nodiscard]] const std::string& killed() const { return killed_; }
+  [[nodiscard]] const std::string& killed() const { return cut_; }
   // The lines ended, oldest first, and the one shown (history().size()
   // for the new line).
   [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
@@ -168,8 +168,8 @@ class Line {
 
  private:
   void put(std::string_view text, std::size_t over);
-  void erase(std::size_t from, std::size_t to);
-  void kill(std::size_t from, std::size_t to);
+  void remove(std::size_t from, std::size_t to);
+  void cut(std::size_t from, std::size_t to);
   void recall(std::size_t index, std::size_t cursor = std::string::npos);
   void search();
   [[nodiscard]] std::size_t searchedIndex() const;
@@ -182,8 +182,8 @@ class Line {
 
   std::string line_;                  // the line as edited
   std::size_t cursor_ = 0;            // a byte offset into line_
-  std::string killed_;                // what Ctrl+Y puts back
-  bool overwrite_ = false;            // text goes over the unit under the cursor
+  std::string cut_;                   // what Ctrl+Y puts back
+  bool overwriting_ = false;          // text goes over the unit under the cursor
   std::vector<std::string> history_;  // the lines ended, oldest first
   std::size_t recalled_ = 0;  // the line of the history shown, history_.size() for the new one
   std::string draft_;         // the new line, while one of the history is shown

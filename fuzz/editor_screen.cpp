@@ -18,7 +18,7 @@ using editor_model::Kind;
 
 constexpr int tabStop = 8;
 // The fewest columns worth editing in beside the prompt.
-constexpr int fewestColumns = 10;
+constexpr int fewestBeside = 10;
 // What a terminal shows for a byte that begins no character.
 constexpr std::string_view replacement = "\xef\xbf\xbd";
 
@@ -108,7 +108,7 @@ struct Place {
 };
 
 Place placeOf(const LeadLayout& lead, int width) {
-  const bool below = lead.columns > 0 && width - 1 - lead.columns < fewestColumns;
+  const bool below = lead.columns > 0 && width - 1 - lead.columns < fewestBeside;
   const int start = below ? 0 : lead.columns;
   return {lead.row + (below ? 1 : 0), start, std::max(0, width - 1 - start), below};
 }
@@ -140,10 +140,6 @@ class Units {
     }
     for (std::size_t unit = 0; unit < count(); ++unit) {
       unknown_ = unknown_ || unitColumns(line, bounds_[unit], bounds_[unit + 1], 0, true) < 0;
-      for (std::size_t at = bounds_[unit]; at < bounds_[unit + 1] && !varies_;
-           at += editor_model::characterLength(line, at)) {
-        varies_ = editor_model::varies(editor_model::codePointAt(line, at));
-      }
     }
   }
 
@@ -201,9 +197,6 @@ class Units {
   // Whether a unit has a width the model does not know.
   [[nodiscard]] bool unknown() const { return unknown_; }
 
-  // Whether a unit is of a cluster whose columns terminals disagree on.
-  [[nodiscard]] bool varies() const { return varies_; }
-
  private:
   [[nodiscard]] int columnsAt(std::size_t unit, int column) const {
     return unitColumns(line_, bounds_[unit], bounds_[unit + 1], column, echoControl_);
@@ -220,7 +213,6 @@ class Units {
   bool echoControl_;
   std::size_t cursor_ = 0;  // the index of the unit the cursor stands at
   bool unknown_ = false;    // a unit has a width the model does not know
-  bool varies_ = false;     // a unit's columns were asked of the terminal
 };
 
 // Why the unit `unit` sets the line beyond the checks, or nullptr.
@@ -339,10 +331,7 @@ std::string wrongOnScreen(const Emulator& terminal, const View& view, const Line
   if (!rowOf(terminal, place.row + 1).empty()) {
     return "the row below the line's shows [" + escaped(rowOf(terminal, place.row + 1)) + "]";
   }
-  // A row placed while a cluster's columns were not known yet, at the
-  // most a terminal gives it, may stay scrolled once the terminal has
-  // given fewer, until the next key (a known fault, left open).
-  const bool allFits = units.wholeLine() && units.fitFrom(0) == units.count() && !units.varies();
+  const bool allFits = units.wholeLine() && units.fitFrom(0) == units.count();
   const std::string shown = rowOf(terminal, place.row);
   const std::string rowLead = place.below ? std::string() : lead.lastRow;
   std::string expected;
