@@ -16,8 +16,11 @@
 // Faults of today's editor that it finds, left open for now, are stepped
 // around where each is met, so that it goes on to find others: the
 // screen below three columns (narrowestChecked); a cursor left inside a
-// unit (check); a mark with no character before it, and a byte that leads
-// a character cut short (editor_screen.h, beyondTheChecks).
+// unit (check); a mark with no character before it, a byte that leads a
+// character cut short, and a cluster of ASCII and what terminals disagree
+// on, a keycap, never asked about (editor_screen.h, beyondTheChecks); a
+// cluster wider than the room shown in part (wrongOnScreen). The corpus
+// holds a reproducer of each of the last two.
 
 #include <algorithm>
 #include <cstdint>
