@@ -19,8 +19,9 @@
 // unit (check); a mark with no character before it, a byte that leads a
 // character cut short, and a cluster of ASCII and what terminals disagree
 // on, a keycap, never asked about (editor_screen.h, beyondTheChecks); a
-// cluster wider than the room shown in part (wrongOnScreen). The corpus
-// holds a reproducer of each of the last two.
+// cluster wider than the room shown in part, and a row that starts inside
+// a cluster typed into a character at a time (wrongOnScreen). The corpus
+// holds a reproducer of each of the last three.
 
 #include <algorithm>
 #include <cstdint>
