@@ -79,6 +79,22 @@ class Emulator {
     return lines;
   }
 
+  // Row `row` (counted from 1) alone, as lines() gives each.
+  [[nodiscard]] std::string line(int row) const {
+    std::string text;
+    const int columns = size().second;
+    for (int column = 0; column < columns;) {
+      const VTermScreenCell cell = cellAt(row - 1, column);
+      if (cell.chars[0] == 0) text.push_back(' ');
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+        characters::appendUtf8(text, cell.chars[i]);
+      }
+      column += std::max(1, static_cast<int>(cell.width));
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
   // The rows down to the last that shows anything.
   [[nodiscard]] std::vector<std::string> rowsShown() const {
     std::vector<std::string> shown = lines();
@@ -96,6 +112,18 @@ class Emulator {
   // Whether the last column of row `row` (counted from 1) holds nothing.
   [[nodiscard]] bool lastColumnBlank(int row) const {
     return cellAt(row - 1, size().second - 1).chars[0] == 0;
+  }
+
+  // What the last column of row `row` (counted from 1) holds: its
+  // characters, a blank as a space, or "" where nothing was drawn there
+  // since it was last emptied.
+  [[nodiscard]] std::string lastColumn(int row) const {
+    const VTermScreenCell cell = cellAt(row - 1, size().second - 1);
+    std::string text;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      characters::appendUtf8(text, cell.chars[i]);
+    }
+    return text;
   }
 
   // The bells rung so far.
