@@ -314,6 +314,22 @@ TEST(Keyboard, CursorKeysEditAndUpRecallsTheSideBefore) {
                                              page("1250", "1.5625e+06", "5000")}));
 }
 
+// A prompt of several lines: the line is edited after the last, and its
+// row drawn again from there.
+TEST(Keyboard, LineIsEditedAfterThePromptsLastLine) {
+  ScriptedKeyboard keyboard;
+  keyboard.script = {
+      Step::typed("1\x7f"
+                  "2\n")};
+  double value = 0;
+  {
+    console::Console console(keyboard);
+    EXPECT_TRUE(console.enterNumber("uno\ndue\ntre : ", value));
+  }
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(keyboard.output, "uno\ndue\ntre : 1\rtre :  \rtre : 2\n");
+}
+
 // A keyboard with a line input of its own gives the entries' lines.
 TEST(Keyboard, ConsoleLineInputGivesTheLines) {
   ScriptedKeyboard keyboard;

@@ -28,19 +28,27 @@ struct WindowCase {
   std::string keys;
   std::vector<std::string> rows;  // as the screen shows them
   std::pair<int, int> cursor;     // row and column, counted from 1
+  LineSettings settings = {};     // the terminal's echo
 };
 
 class Window : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(Window, ShowsThePromptOnceAndTheLineAfterIt) {
   const WindowCase& c = GetParam();
-  onEveryTerminal({}, [&c](const LineSettings& settings) {
+  onEveryTerminal(c.settings, [&c](const LineSettings& settings) {
     Editing editing(settings, c.columns);
     editing.press(c.keys);
     EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
     EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
     EXPECT_EQ(editing.lastColumnWrites, 0) << "wrote in the last column";
   });
+}
+
+// Control characters drawn as themselves, as with `stty -echoctl`.
+LineSettings withoutEchoControl() {
+  LineSettings settings;
+  settings.echoControl = false;
+  return settings;
 }
 
 const std::string wrappedAt30 = "        inserisci il nuovo lat";
@@ -93,7 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
                    200,
                    digits(150),
                    {leadRow + digits(150)},
-                   {1, 185}}),
+                   {1, 185}},
+        WindowCase{"WideCharacterThatFillsTheRoomIsShown",
+                   80,
+                   digits(43) + sun + home,
+                   {leadRow + digits(43) + sun},
+                   {1, 35}},
+        WindowCase{"RawControlCharactersTakeNoColumn",
+                   80,
+                   repeated(ctrl('v') + ctrl('a'), 5) + digits(45),
+                   {leadRow + digits(45)},
+                   {1, 80},
+                   withoutEchoControl()}),
     cases::byName);
 
 // A resize: the row drawn again where it stands the same on every
@@ -101,11 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct ResizeCase {
   const char* name;
   int from;
-  std::string keys;
+  std::string keys;  // typed
   int to;
   bool rowDrawnAgain;
   std::vector<std::string> rows;
   std::pair<int, int> cursor;  // row and column, counted from 1
+  std::string moves = {};      // what moves the cursor after the keys
 };
 
 class Resize : public testing::TestWithParam<ResizeCase> {};
@@ -114,7 +134,7 @@ TEST_P(Resize, DrawsTheLineToFitTheNewWidth) {
   const ResizeCase& c = GetParam();
   onEveryTerminal({}, [&c](const LineSettings& settings) {
     Editing editing(settings, c.from);
-    editing.press(c.keys);
+    editing.press(c.keys + c.moves);
     EXPECT_EQ(editing.resize(c.to), c.rowDrawnAgain);
     EXPECT_EQ(editing.terminal.rowsShown(), c.rows) << testing::PrintToString(editing.bytes);
     EXPECT_EQ(editing.terminal.cursor(), c.cursor) << testing::PrintToString(editing.bytes);
@@ -149,7 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                    80,
                    false,
                    {leadRow + "12"},
-                   {1, 37}}),
+                   {1, 37}},
+        // The row placed anew ends a column short of the one shown
+        // before, whose last cell is blanked.
+        ResizeCase{"SameWidthLeavesNothingOfTheRowBefore",
+                   80,
+                   sun + digits(44) + sun + "1",
+                   80,
+                   true,
+                   {leadRow + digits(44)},
+                   {1, 79},
+                   home + end + left + left}),
     cases::byName);
 
 // What a key writes, on a terminal that takes escape sequences: what
@@ -274,6 +304,19 @@ TEST(LineEditor, EchoesTypingAtTheEndAsTheTerminalWould) {
   const std::string typed = "-2.5e1 " + eAcute + "e" + acute + rocket + sun;
   EXPECT_EQ(editing.press(typed + enter), Outcome::done);
   EXPECT_EQ(editing.bytes, typed + "\n") << "each character is written whole, and alone";
+}
+
+// A window of one column, where no column is left beside the prompt and
+// the last is the only one, still shows a character of the line: the one
+// before the cursor, on the row below the prompt.
+TEST(LineEditor, OneColumnWindowShowsTheCharacterBeforeTheCursor) {
+  onEveryTerminal({}, [](const LineSettings& settings) {
+    Editing editing(settings, 1);
+    editing.press("12");
+    EXPECT_EQ(editing.terminal.rowsShown().back(), "2") << testing::PrintToString(editing.bytes);
+    EXPECT_EQ(editing.terminal.cursor(), std::make_pair(24, 1));
+    EXPECT_EQ(editing.editor.line(), "12");
+  });
 }
 
 // After a screen drawn again, the row shows the line and the cursor where

@@ -85,7 +85,7 @@ void PseudoTerminal::start(const std::vector<std::string>& command, const Option
   if (slave_ < 0) fail(name);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_col = static_cast<unsigned short>(options.reportedColumns.value_or(options.columns));
   if (::ioctl(slave_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
   if (options.modes) {
     termios modes{};

@@ -41,6 +41,9 @@ class PseudoTerminal {
     std::optional<std::string> type = "xterm";  // TERM; unset when none
     int rows = 24;
     int columns = 80;
+    // The columns the terminal reports, where not `columns`: 0 for one
+    // that reports no width.
+    std::optional<int> reportedColumns{};
     // Changes to the terminal's modes before the command starts, as stty
     // would make them.
     std::function<void(termios&)> modes{};

@@ -285,6 +285,22 @@ TEST(OutputToAFileOnANarrowTerminal, EchoFitsTheTerminalThatShowsIt) {
   ::unlink(path);
 }
 
+// A terminal that reports no width, as a serial line may: the line is
+// edited as on 80 columns, beside the prompt.
+TEST(TerminalOfNoWidth, EditsTheLineAsOnEightyColumns) {
+  SKIP_ON_WINDOWS("POSIX terminals report their size");
+  PseudoTerminal::Options options;
+  options.reportedColumns = 0;
+  PseudoTerminal term(programCommand(), options);
+  ASSERT_TRUE(term.waitForLine(9, menuLine));
+  const std::string digits(40, '4');
+  term.type("i" + digits);
+  EXPECT_TRUE(term.waitForLine(promptRow, promptLine + " " + digits))
+      << testing::PrintToString(term.screen());
+  term.type("\re");
+  EXPECT_TRUE(exitsWith(term, 0));
+}
+
 // TERM=dumb, as in an editor's shell buffer: no escape sequences at all.
 TEST(DumbTerminal, GetsFormFeedsForClearsAndKeysStillNeedNoEnter) {
   SKIP_ON_WINDOWS("TERM is for POSIX terminals");
