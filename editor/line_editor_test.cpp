@@ -314,6 +314,22 @@ TEST(LineEditor, ShowsControlCharactersAsThemselvesWithoutEchoControl) {
             "8");
 }
 
+// A control character drawn as itself may move the cursor, as a backspace
+// does: what the row showed after it is erased, and the cursor is put by
+// the row drawn again up to it, not by counting.
+TEST(LineEditor, ErasesAfterAControlCharacterDrawnAsItself) {
+  LineSettings settings;
+  settings.echoControl = false;
+  settings.takesEscapes = true;
+  Editing editing(settings);
+  editing.press("78");
+  editing.press(home + right + ctrl('v') + ctrl('h'));
+  EXPECT_EQ(editing.editor.line(), "7\b8");
+  EXPECT_EQ(editing.afterLead(), "7") << "the 7 drawn again over the 8 that the backspace put "
+                                         "over it, and nothing stale: "
+                                      << testing::PrintToString(editing.bytes);
+}
+
 // The keys as the terminal has them: others take their places, and a
 // disabled one (-1) is no key at all.
 TEST(LineEditor, TakesTheTerminalsOwnEditingKeys) {

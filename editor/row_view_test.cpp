@@ -233,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"BackspaceAtTheEnd", ten, backspace, "\b\x1b[K"},
                     BytesCase{"DeleteAtTheStart", ten + home, del, "123456789\x1b[K\x1b[9D"},
                     BytesCase{"MarkJoinsTheLetterBefore", "12e", acute, "\be" + acute},
+                    // The first bytes of 日 cut short are two units of their own, drawn
+                    // over the 日 the row showed there.
+                    BytesCase{"CutCharacterTypedBeforeTheWholeOne", sun + "5" + home,
+                              sun.substr(0, 2) + "2", "\uFFFD\uFFFD2" + sun + "5\b\b\b"},
                     BytesCase{"ScrollWritesTheNewRowOnce", digits(45), "5",
                               "\x1b[45D" + digits(46).substr(16) + "\x1b[K"},
                     BytesCase{"CursorAfterAClusterOfVaryingColumnsIsPutByTheRow", "1" + flag + "2",

@@ -152,6 +152,37 @@ TEST(Asking, GivesAmbiguousCharactersTwoColumnsUntilTheTerminalSays) {
   EXPECT_EQ(editing.afterLead(), repeated("\u00B1", 30)) << "one column each, as libvterm says";
 }
 
+// A terminal that answers, and moves its cursor by escape sequences.
+LineSettings answeringWithEscapes() {
+  LineSettings settings = answering();
+  settings.takesEscapes = true;
+  return settings;
+}
+
+// Until the terminal says, ambiguous characters are not moved over by
+// counting: their two columns may be one, as libvterm gives them.
+TEST(Asking, PutsTheCursorByTheRowOverAmbiguousCharactersNotYetMeasured) {
+  Editing editing(answeringWithEscapes());
+  editing.answering = false;
+  editing.press(repeated("\u00B1", 3));
+  editing.press(left);
+  EXPECT_EQ(editing.terminal.cursor(), afterLeadAt(2)) << testing::PrintToString(editing.bytes);
+}
+
+// A cluster that the terminal has not measured yet may take fewer columns
+// than counted (❤️: two until it says, one in libvterm): what the row
+// showed after it is erased.
+TEST(Asking, ErasesWhatAClusterNotYetMeasuredMayLeave) {
+  Editing editing(answeringWithEscapes());
+  editing.answering = false;
+  const std::string heart = "\u2764\uFE0F";
+  editing.press("1234" + heart);  // asked about, not answered
+  editing.press(home + right + del + del + heart);
+  EXPECT_EQ(editing.editor.line(), "1" + heart + "4" + heart);
+  EXPECT_EQ(editing.afterLead(), "1" + heart + "4" + heart)
+      << testing::PrintToString(editing.bytes);
+}
+
 TEST(Asking, AsksNoMoreOnceTheAnswersTimedOut) {
   Editing editing(answering());
   editing.answering = false;
