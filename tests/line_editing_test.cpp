@@ -219,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "12 34\x0b"
                                  "6\x15",
                                  "6", "6", "36", "24"},
-                    SettingsCase{"OtherReprintKey", [](termios& t) { t.c_cc[VREPRINT] = 0x14; },
-                                 "12\x14"
+                    SettingsCase{"OtherReprintKey", [](termios& t) { t.c_cc[VREPRINT] = 0x0b; },
+                                 "12\x1b[D\x0b"
                                  "3",
-                                 "123", "123", "15129", "492"},
+                                 "132", "132", "17424", "528"},
                     SettingsCase{"LiteralNextTypesTheEraseKey", nullptr,
                                  "4\x16\x7f"
                                  "5",
