@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -167,33 +168,39 @@ std::optional<Executable> whatRuns() {
   return runs;
 }
 
-// Refuses to run any test where the tests would not run the program they
-// name: it is not there, or does not start, or what starts is this
-// build's program while QUADRATO_PROGRAM names another, as when it is
-// not read. What a command that QUADRATO_PROGRAM names runs next is its
-// own: only this build's program is refused. A Windows build runs under
-// Wine, and a system without /proc does not tell what a process runs:
-// neither is checked.
+// Refuses to run any test, by ending the test program with status 1, where
+// the tests would not run the program they name: it is not there, or does not start, or what starts
+// is this build's program while QUADRATO_PROGRAM names another, as when it is not read. What a
+// command that QUADRATO_PROGRAM names runs next is its own: only this build's program is refused. A
+// Windows build runs under Wine, and a system without /proc does not tell what a process runs:
+// neither is checked. A failure here would not do: GoogleTest skips every
+// test after it, and ctest passes a skip.
 class ProgramCheck final : public testing::Environment {
  public:
+  // Ends the test program, saying `why`.
+  [[noreturn]] static void refuse(const std::string& why) {
+    std::cerr << "end_to_end_tests: " << why << '\n';
+    std::exit(1);
+  }
+
   void SetUp() override {
     if (windowsBuild() || !executableOf(::getpid())) return;
     const std::vector<std::string> named = namedFiles();
     std::vector<struct stat> files(named.size());
     for (std::size_t i = 0; i < named.size(); ++i) {
       if (::stat(named[i].c_str(), &files[i]) != 0 && i == 0) {
-        GTEST_FAIL() << "the tests name " << named[0]
-                     << ", which is not there: " << std::generic_category().message(errno);
+        refuse("the tests name " + named[0] +
+               ", which is not there: " + std::generic_category().message(errno));
       }
     }
     const std::optional<Executable> runs = whatRuns();
-    if (!runs) GTEST_FAIL() << "the tests could not start " << named[0];
+    if (!runs) refuse("the tests could not start " + named[0]);
     struct stat built {};
     const bool ownBuild = ::stat(QUADRATO_PATH, &built) == 0 && sameFile(runs->file, built);
     const auto isRun = [&](const struct stat& file) { return sameFile(file, runs->file); };
     if (ownBuild && std::none_of(files.begin(), files.end(), isRun)) {
-      GTEST_FAIL() << "the tests run " << runs->path << ", this build's program, not " << named[0]
-                   << ", the one QUADRATO_PROGRAM names";
+      refuse("the tests run " + runs->path + ", this build's program, not " + named[0] +
+             ", the one QUADRATO_PROGRAM names");
     }
   }
 };
