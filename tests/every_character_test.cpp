@@ -155,7 +155,7 @@ std::string localeFolder(const std::string& name, const std::string& source,
   if (::mkdtemp(folder) == nullptr) return "";
   const std::string command =
       "localedef -f " + charset + " -i " + source + " " + folder + "/" + name + " >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return "";  // the test is skipped
+  if (std::system(command.c_str()) != 0) return "";  // no such locale here, then
   return folder;
 }
 
@@ -166,8 +166,9 @@ TEST(LocaleCharset, OfOneByteErasesOneCharacter) {
   const std::string name = "it_IT@euro";
   const std::string folder = localeFolder(name, "it_IT@euro", "ISO-8859-15");
   const locale_t here = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr);
-  if (here == nullptr && folder.empty()) GTEST_SKIP() << "no locale " << name << " here";
   if (here != nullptr) freelocale(here);
+  // The system's locale, or one compiled from the sources of Debian's locales.
+  SKIP_WITHOUT_TOOL("locales", here != nullptr || !folder.empty());
   std::vector<std::string> command = {"/usr/bin/env", "LC_ALL=" + name};
   if (!folder.empty()) command.push_back("LOCPATH=" + folder);
   for (const std::string& word : programCommand()) command.push_back(word);

@@ -404,24 +404,44 @@ INSTANTIATE_TEST_SUITE_P(Jobs, GoneWhileWaitingForFg,
 
 // In the background of an orphaned process group, which no shell will
 // ever bring to the foreground and whose stops the system discards: the
-// program ends at once, drawing nothing.
-TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
+// program ends, drawing nothing. Orphaned before it starts, or while it
+// waits, stopped, for fg: the system then continues it with a hang-up,
+// which it ignores (as under nohup), and discards its next stop.
+struct OrphanCase {
+  const char* name;
+  bool whileStopped;  // orphaned once stopped for the terminal; else before it starts
+};
+
+void PrintTo(const OrphanCase& c, std::ostream* os) { *os << c.name; }
+
+class OrphanedInTheBackground : public testing::TestWithParam<OrphanCase> {};
+
+TEST_P(OrphanedInTheBackground, EndsDrawingNothing) {
   SKIP_ON_WINDOWS("POSIX job control");
   SKIP_WITHOUT_PROCESS_STATES();
-  if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 here";
-  // A child in a group of its own, whose parent leaves before it starts
-  // the program: the group's only member then has no parent in the session.
+  SKIP_WITHOUT_TOOL("python3", ::access("/usr/bin/python3", X_OK) == 0);
+  // A child in a group of its own, whose parent, the group's only link to
+  // the session, leaves before it starts the program, or once the program
+  // has stopped.
   const std::string launch =
-      "import os, sys, time\n"
+      "import os, signal, sys, time\n"
+      "stopped = sys.argv[1] == 'stopped'\n"
       "parent = os.getpid()\n"
       "child = os.fork()\n"
       "if child == 0:\n"
       "    os.setpgid(0, 0)\n"
-      "    while os.getppid() == parent:\n"
+      "    signal.signal(signal.SIGHUP, signal.SIG_IGN if stopped else signal.SIG_DFL)\n"
+      "    while not stopped and os.getppid() == parent:\n"
       "        time.sleep(0.01)\n"
-      "    os.execvp(sys.argv[1], sys.argv[1:])\n"
-      "print('orphan', child, flush=True)\n";
-  std::vector<std::string> command = {"/bin/sh", "-c", R"(python3 -c "$0" "$@"; exec cat)", launch};
+      "    os.execvp(sys.argv[2], sys.argv[2:])\n"
+      "print('orphan', child, flush=True)\n"
+      "def state():\n"
+      "    with open(f'/proc/{child}/stat') as stat:\n"
+      "        return stat.read().rpartition(')')[2].split()[0]\n"
+      "while stopped and state() != 'T':\n"
+      "    time.sleep(0.01)\n";
+  std::vector<std::string> command = {"/bin/sh", "-c", R"(python3 -c "$0" "$@"; exec cat)", launch,
+                                      GetParam().whileStopped ? "stopped" : "first"};
   for (const std::string& word : programCommand()) command.push_back(word);
   PseudoTerminal term(command);
   ASSERT_TRUE(term.waitUntil([&] { return term.output().find("orphan ") != std::string::npos; }));
@@ -436,5 +456,10 @@ TEST(OrphanedInTheBackground, EndsAtOnceDrawingNothing) {
   EXPECT_EQ(clears(term.output()), 0U);
   ::kill(orphan, SIGKILL);  // no harness kills a group of its own
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, OrphanedInTheBackground,
+                         testing::Values(OrphanCase{"BeforeItStarts", false},
+                                         OrphanCase{"WhileStoppedForFg", true}),
+                         cases::byName);
 
 }  // namespace

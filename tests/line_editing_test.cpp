@@ -217,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "12 34\x0b"
                                  "6\x15",
                                  "6", "6", "36", "24"},
+                    SettingsCase{"OtherReprintKey", [](termios& t) { t.c_cc[VREPRINT] = 0x0b; },
+                                 "12\x1b[D\x0b"
+                                 "3",
+                                 "132", "132", "17424", "528"},
                     SettingsCase{"LiteralNextTypesTheEraseKey", nullptr,
                                  "4\x16\x7f"
                                  "5",
@@ -233,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 // for its keys: here every poll() fails, under strace.
 TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
   SKIP_ON_WINDOWS("POSIX system calls");
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace here";
+  SKIP_WITHOUT_TOOL("strace", ::access("/usr/bin/strace", X_OK) == 0);
   // LeakSanitizer stops the world through ptrace, which a traced program
   // cannot; under a sanitized build it would fail the exit.
   const char* asan = std::getenv("ASAN_OPTIONS");
@@ -251,7 +255,7 @@ TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
 // once a read: a few calls for 4,000 bytes, not three a byte.
 TEST(Bursts, PasteIsReadAndDrawnInAFewCalls) {
   SKIP_ON_WINDOWS("POSIX system calls");
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace here";
+  SKIP_WITHOUT_TOOL("strace", ::access("/usr/bin/strace", X_OK) == 0);
   const char* asan = std::getenv("ASAN_OPTIONS");  // as PollRefused has it
   const std::string noLeakCheck =
       "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";

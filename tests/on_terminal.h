@@ -92,6 +92,15 @@ inline std::size_t clears(const std::string& output) { return occurrences(output
 #define SKIP_ON_WINDOWS(why) \
   if (e2e::windowsBuild()) GTEST_SKIP() << why
 
+// Skips a test that lacks `tool` (e2e::toolLack), or fails it where the
+// stage promised its tools.
+#define SKIP_WITHOUT_TOOL(tool, present)                                     \
+  if (const std::string lack = e2e::toolLack(tool, present); lack.empty()) { \
+  } else if (e2e::toolsPromised())                                           \
+    GTEST_FAIL() << lack;                                                    \
+  else                                                                       \
+    GTEST_SKIP() << lack
+
 // Renders until `term` shows the screen of a square with these values.
 inline bool showsSquare(PseudoTerminal& term, const std::string& lato, const std::string& area,
                         const std::string& perimetro) {

@@ -21,6 +21,17 @@ std::vector<std::string> programCommand(const std::vector<std::string>& argument
 // The same as a shell command line, each word quoted.
 std::string programCommandLine();
 
+// Why a test cannot have `tool`, named as the Debian package that brings
+// it (strace, python3, tmux, locales), given whether it is `present`
+// here: missing, or not among the packages that the stage promises (the
+// words of QUADRATO_REQUIRE_TOOLS, where set), so that a clean machine
+// would lack it. Empty where the test has it.
+std::string toolLack(const std::string& tool, bool present);
+
+// Whether the stage names the tools it promises: a test that lacks one
+// then fails, since a skip would pass unseen.
+bool toolsPromised();
+
 // Whether that program is the Windows build (QUADRATO_WINDOWS set, as when
 // it runs under Wine): text files end lines with CRLF, and what the POSIX
 // terminal code does (termios modes, signals, job control) is not its own.

@@ -109,7 +109,7 @@ class InTmux : public testing::TestWithParam<std::tuple<ClusterCase, int>> {};
 
 TEST_P(InTmux, ClusterIsErasedAndPassedWhole) {
   SKIP_ON_WINDOWS("the Windows console edits its own line");
-  if (::access("/usr/bin/tmux", X_OK) != 0) GTEST_SKIP() << "no tmux here";
+  SKIP_WITHOUT_TOOL("tmux", ::access("/usr/bin/tmux", X_OK) == 0);
   const ClusterCase& c = std::get<0>(GetParam());
   const int width = std::get<1>(GetParam());
   Tmux tmux(width);
