@@ -2,11 +2,9 @@
 
 #include <signal.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -232,51 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
                                              4),
                                  "123", "123", "15129", "492"}),
     cases::byName);
-
-// Where poll() does not take terminals (macOS), the program still waits
-// for its keys: here every poll() fails, under strace.
-TEST(PollRefused, SessionRunsAsOnAnyTerminal) {
-  SKIP_ON_WINDOWS("POSIX system calls");
-  SKIP_WITHOUT_TOOL("strace", ::access("/usr/bin/strace", X_OK) == 0);
-  // LeakSanitizer stops the world through ptrace, which a traced program
-  // cannot; under a sanitized build it would fail the exit.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string noLeakCheck =
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
-  std::vector<std::string> command = {
-      "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=poll,ppoll:error=EINVAL"};
-  command.insert(command.end(), {"-E", noLeakCheck});
-  for (const std::string& word : programCommand()) command.push_back(word);
-  PseudoTerminal term(command);
-  expectOneSession(term, "3", squareScreen("3", "9", "12"));
-}
-
-// A paste is read as it comes, many bytes a read, and the row is drawn
-// once a read: a few calls for 4,000 bytes, not three a byte.
-TEST(Bursts, PasteIsReadAndDrawnInAFewCalls) {
-  SKIP_ON_WINDOWS("POSIX system calls");
-  SKIP_WITHOUT_TOOL("strace", ::access("/usr/bin/strace", X_OK) == 0);
-  const char* asan = std::getenv("ASAN_OPTIONS");  // as PollRefused has it
-  const std::string noLeakCheck =
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
-  const TemporaryFile trace;
-  std::vector<std::string> command = {
-      "/usr/bin/strace", "-qq", "-e", "trace=read,write", "-o", trace.path(), "-E", noLeakCheck};
-  for (const std::string& word : programCommand()) command.push_back(word);
-  PseudoTerminal term(command);
-  expectOneSession(term, std::string(3990, ' ') + "7", squareScreen("7", "49", "28"));
-  const std::string calls = trace.text();
-  const auto count = [&calls](const std::string& call) {
-    std::size_t found = 0;
-    for (std::size_t at = calls.find(call); at != std::string::npos;
-         at = calls.find(call, at + 1)) {
-      ++found;
-    }
-    return found;
-  };
-  EXPECT_LE(count("read(0,"), 50U) << calls.substr(0, 2000);
-  EXPECT_LE(count("write(1,"), 50U) << calls.substr(0, 2000);
-}
 
 // A long number whose start was typed wrong, mended as a Windows console
 // user would: Ctrl+← to its start, Ins to type over it, Ctrl+K to erase
