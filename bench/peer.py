@@ -186,9 +186,14 @@ class SystemCalls:
         return None
 
     def of(self, program, columns, workload, only_setup=False):
-        """The system calls of one session."""
-        session(program, columns, workload, self, only_setup)
-        return self._counted()
+        """The system calls of one session: the fewest of RUNS, since what
+        the machine adds (a read woken early, a key split over two reads)
+        only ever adds calls."""
+        counts = []
+        for _ in range(RUNS):
+            session(program, columns, workload, self, only_setup)
+            counts.append(self._counted())
+        return min(counts)
 
 
 class Row:
