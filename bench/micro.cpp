@@ -114,8 +114,11 @@ std::vector<EditorKey> editorKeys(std::size_t length, std::string_view text) {
   };
 }
 
+// Takes `keys` as one burst and shows the row, as the console does once
+// input stops.
 void type(console::LineEditor& editor, std::string_view keys, std::string& screen) {
   for (const char c : keys) editor.take(c, screen);
+  editor.show(screen);
 }
 
 // Editors in the key's state, each typed into as a user would (so each
