@@ -25,6 +25,9 @@ using Outcome = LineEditor::Outcome;
 // shows it.
 inline const std::string lead = "\tinserisci il nuovo lato : ";
 inline const std::string leadRow = std::string(8, ' ') + lead.substr(1);
+// Lines longer than the row after the lead, which leaves 45 columns at 80.
+inline const std::string sixty = characters::digits(60);
+inline const std::string hundred = characters::digits(100);
 // The columns it takes: the line begins in the next.
 constexpr int leadColumns = 34;
 

@@ -18,9 +18,6 @@ using namespace characters;
 using namespace editing;
 using namespace keys;
 
-const std::string sixty = digits(60);
-const std::string hundred = digits(100);
-
 struct EditCase {
   const char* name;
   std::string keys;

@@ -18,9 +18,6 @@ using namespace characters;
 using namespace editing;
 using namespace keys;
 
-const std::string sixty = digits(60);
-const std::string hundred = digits(100);
-
 // The prompt wrapped as the terminal wraps it, in windows of every width.
 struct WindowCase {
   const char* name;

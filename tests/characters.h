@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace characters {
 
@@ -59,6 +61,31 @@ inline std::string digits(std::size_t length) {
   std::string text(length, '0');
   for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('0' + i % 10);
   return text;
+}
+
+// A grapheme cluster the end-to-end tests type, by its name.
+struct ClusterCase {
+  const char* name;
+  std::string cluster;
+};
+
+// The clusters that a terminal draws in columns of its own, each to be
+// erased and passed whole.
+inline const std::vector<ClusterCase> clustersTerminalsDraw = {
+    {"Family", "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+    {"Flag", "\U0001F1EE\U0001F1F9"},
+    {"SkinTone", "\U0001F44D\U0001F3FD"},
+    {"Selector", "\u2764\uFE0F"},
+    {"Keycap", "1\uFE0F\u20E3"},
+    {"TwoMarks", "e\u0301\u0323"},
+    {"Hangul", "\u1100\u1161\u11A8"},
+    {"Conjunct", "\u0915\u094D\u0937"},
+};
+
+// The name of a test of a (cluster, width) parameter: "FamilyAt80".
+template <typename TestParamInfo>
+std::string clusterAtWidth(const TestParamInfo& info) {
+  return std::string(std::get<0>(info.param).name) + "At" + std::to_string(std::get<1>(info.param));
 }
 
 }  // namespace characters

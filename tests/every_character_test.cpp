@@ -27,11 +27,6 @@ using namespace characters;
 using namespace e2e;
 using namespace keys;
 
-struct ClusterCase {
-  const char* name;
-  std::string cluster;
-};
-
 class ClusterOnTheTerminal : public testing::TestWithParam<std::tuple<ClusterCase, int>> {};
 
 // Typed between 1 and 2: ← twice stands before it, → after it, and
@@ -72,22 +67,10 @@ TEST_P(ClusterOnTheTerminal, IsErasedAndPassedWhole) {
   EXPECT_TRUE(term.waitUntil([&] { return term.screen() == next.lines; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, ClusterOnTheTerminal,
-    testing::Combine(testing::Values(ClusterCase{"Family",
-                                                 "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-                                     ClusterCase{"Flag", "\U0001F1EE\U0001F1F9"},
-                                     ClusterCase{"SkinTone", "\U0001F44D\U0001F3FD"},
-                                     ClusterCase{"Selector", "\u2764\uFE0F"},
-                                     ClusterCase{"Keycap", "1\uFE0F\u20E3"},
-                                     ClusterCase{"TwoMarks", "e\u0301\u0323"},
-                                     ClusterCase{"Hangul", "\u1100\u1161\u11A8"},
-                                     ClusterCase{"Conjunct", "\u0915\u094D\u0937"}),
-                     testing::Values(80, 30)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "At" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Characters, ClusterOnTheTerminal,
+                         testing::Combine(testing::ValuesIn(clustersTerminalsDraw),
+                                          testing::Values(80, 30)),
+                         clusterAtWidth<testing::TestParamInfo<ClusterOnTheTerminal::ParamType>>);
 
 class Visible : public OnTerminal {
  protected:

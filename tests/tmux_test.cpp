@@ -16,10 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "characters.h"
 #include "on_terminal.h"
 
 namespace {
 
+using namespace characters;
 using namespace e2e;
 using namespace std::chrono_literals;
 
@@ -100,11 +102,6 @@ class Tmux {
   std::string socket_;             // the server's, of this session alone
 };
 
-struct ClusterCase {
-  const char* name;
-  std::string cluster;
-};
-
 class InTmux : public testing::TestWithParam<std::tuple<ClusterCase, int>> {};
 
 TEST_P(InTmux, ClusterIsErasedAndPassedWhole) {
@@ -161,21 +158,9 @@ TEST(ClustersInTmux, FillTheRowAsTmuxDrawsThem) {
   EXPECT_NE(row.find(line), std::string::npos) << "the whole line on the row: " << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, InTmux,
-    testing::Combine(testing::Values(ClusterCase{"Family",
-                                                 "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-                                     ClusterCase{"Flag", "\U0001F1EE\U0001F1F9"},
-                                     ClusterCase{"SkinTone", "\U0001F44D\U0001F3FD"},
-                                     ClusterCase{"Selector", "\u2764\uFE0F"},
-                                     ClusterCase{"Keycap", "1\uFE0F\u20E3"},
-                                     ClusterCase{"TwoMarks", "e\u0301\u0323"},
-                                     ClusterCase{"Hangul", "\u1100\u1161\u11A8"},
-                                     ClusterCase{"Conjunct", "\u0915\u094D\u0937"}),
-                     testing::Values(80, 30)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "At" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Characters, InTmux,
+                         testing::Combine(testing::ValuesIn(clustersTerminalsDraw),
+                                          testing::Values(80, 30)),
+                         clusterAtWidth<testing::TestParamInfo<InTmux::ParamType>>);
 
 }  // namespace
