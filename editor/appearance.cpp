@@ -10,11 +10,6 @@
 
 namespace console {
 namespace {
-
-using Byte = unsigned char;
-
-Byte byteOf(char c) { return static_cast<Byte>(c); }
-
 // U+FFFD, what a byte that begins no character is shown as.
 constexpr char32_t replacementCode = 0xfffd;
 constexpr std::string_view replacement = "\xef\xbf\xbd";

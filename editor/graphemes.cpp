@@ -7,11 +7,7 @@
 
 namespace console {
 namespace {
-
-using Byte = unsigned char;
 using Break = GraphemeBreak;
-
-Byte byteOf(char c) { return static_cast<Byte>(c); }
 
 // One character of the text, or a byte that begins none.
 struct Unit {

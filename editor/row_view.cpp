@@ -10,11 +10,6 @@
 
 namespace console {
 namespace {
-
-using Byte = unsigned char;
-
-Byte byteOf(char c) { return static_cast<Byte>(c); }
-
 // The fewest columns worth editing in beside the lead: with fewer left on
 // its last row, the line takes the row below.
 constexpr int fewestColumns = 10;

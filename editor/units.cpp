@@ -12,11 +12,6 @@
 
 namespace console {
 namespace {
-
-using Byte = unsigned char;
-
-Byte byteOf(char c) { return static_cast<Byte>(c); }
-
 // Whether the eight bytes at `bytes` are all printable ASCII, tested at
 // once: each below 0x80, at least 0x20 (adding 0x60 sets its top bit) and
 // not 0x7F (adding 1 leaves its top bit clear); below 0x80, no addition

@@ -1,13 +1,6 @@
 #include "utf8.h"
 
 namespace console {
-namespace {
-
-using Byte = unsigned char;
-
-Byte byteOf(char c) { return static_cast<Byte>(c); }
-
-}  // namespace
 
 int continuationsOf(unsigned char c) {
   if (c >= 0xc2 && c <= 0xdf) return 1;

@@ -9,6 +9,12 @@ namespace console {
 // UTF-8 as the line holds it: whole, well-formed characters, and bytes
 // that begin none, each of which stands alone.
 
+// A byte of text, as the rules of UTF-8 read it: unsigned.
+using Byte = unsigned char;
+
+// `c` as a Byte.
+constexpr Byte byteOf(char c) { return static_cast<Byte>(c); }
+
 // The continuation bytes that a UTF-8 lead byte announces; 0 for ASCII and
 // for every byte that leads no character.
 int continuationsOf(unsigned char c);
