@@ -207,9 +207,8 @@ bool Console::editLine(bool onItsOwnRow) {
         editor_.sequenceTimedOut(typedShown_);
         break;
       default:
-        // Input ends: what was typed of the line is the last of it.
-        editor_.show(typedShown_);
-        showTyped();
+        // Input ends: what was typed of the line is the last of it, shown
+        // already, as the row is before every read.
         typedLine_.give(editor_.line(), false);
         return !editor_.line().empty();
     }
